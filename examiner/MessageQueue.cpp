@@ -242,6 +242,16 @@ void TMessageQueue::SetRegistered(const QList<TSender>& students) {
     registered_.swap(registered);
 }
 
+void TMessageQueue::DropFrom(const QList<TSender>& senders) {
+    QSet<QString> keys;
+    for (const TSender& s : senders)
+        keys.insert(SenderKey({s.name, {}, s.peer}));
+    const QMutexLocker lock(&mutex_);
+    for (TEntry& e : TakeAll())
+        if (!keys.contains(SenderKey(e.message)))
+            Admit(std::move(e.message), e.room);
+}
+
 std::optional<TReceived> TMessageQueue::TakeNext() {
     const QMutexLocker lock(&mutex_);
     if (queue_.empty())

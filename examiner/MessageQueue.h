@@ -27,7 +27,8 @@ struct TReceived {
     TMsgKind kind = TMsgKind::Unknown;
 };
 
-// A student with room set aside, by name and the address he registered from.
+// A student by name and the address he registered from: one with room set aside, or one whose
+// waiting messages are dropped.
 struct TSender {
     QString name;
     QString peer;
@@ -73,6 +74,10 @@ public:
     // messages still waiting from one that left keep the room they came in until they are taken,
     // and take none of a later one's, even under the same address and name.
     void SetRegistered(const QList<TSender>& students);
+    // Drops every waiting message of these senders (address, and name without regard to letter
+    // case), freeing their room; the one taken and not yet done is not touched. The rest keep
+    // their order.
+    void DropFrom(const QList<TSender>& senders);
     // The oldest waiting message; the caller acts on it and then calls Done().
     std::optional<TReceived> TakeNext();
     void Done();

@@ -310,6 +310,48 @@ TEST(MessageQueue, ARegistrationHasRoomOfItsOwnWhateverTheOneBeforeLeftWaiting) 
     }
 }
 
+// New testing drops what the old testing's students still have waiting: by address and name in
+// any letter case, from either room; the rest keep their order, the room set free takes new
+// messages, and a newer set of answers still finds the waiting one it replaces.
+TEST(MessageQueue, DropFromTakesOutOneSendersMessagesAndFreesTheirRoom) {
+    const TQueueCaps caps{.perAddress = 2, .total = 12, .bytes = 1024 * 1024, .students = 2}; // 4 shared
+    const QString a = "10.0.0.1", b = "10.0.0.2";
+    const std::pair<TSender, QString> arrivals[] = {
+        {{"Old", a}, "Help!!"},
+        {{"old", a}, "Name!!"},
+        {{"Stranger", a}, "Name!!"},
+        {{"OLD", a}, "CurrentChecked!!2"},
+        {{"Stays", b}, "CurrentChecked!!1"},
+        {{"", b}, "WhatLang!!"},
+        {{"OLD", b}, "Help!!"},
+        {{"Old", a}, "Ready!!"},
+    };
+    TMessageQueue q(caps), rest(caps); // rest: what q must come to, without the dropped
+    q.SetRegistered({{"Old", a}, {"Stays", b}});
+    rest.SetRegistered({{"Old", a}, {"Stays", b}});
+    for (const auto& [from, text] : arrivals) {
+        ASSERT_EQ(q.Enqueue({from.name, text, from.peer}), TOffer::Queued) << text.toStdString();
+        if (from.peer != a || from.name.toLower() != "old")
+            rest.Enqueue({from.name, text, from.peer});
+    }
+    ASSERT_EQ(q.TakeNext()->text, "Help!!"); // taken, not yet done
+    q.DropFrom({{"oLD", a}, {"Gone", b}});
+    q.Done();
+    EXPECT_EQ(q.Size(), rest.Size());
+    EXPECT_EQ(q.Bytes(), rest.Bytes());
+    EXPECT_EQ(q.Enqueue({"Other", "Name!!", a}), TOffer::Queued); // the address's share, the last shared
+    EXPECT_EQ(q.Enqueue({"Old", "Ready!!", a}), TOffer::Queued);  // his own room
+    EXPECT_EQ(q.Enqueue({"Stays", "CurrentChecked!!3", b}), TOffer::Absorbed);
+    QStringList order;
+    while (const auto m = q.TakeNext()) {
+        order << m->name + ':' + m->text;
+        q.Done();
+    }
+    EXPECT_EQ(order, (QStringList{"Stranger:Name!!", "Stays:CurrentChecked!!3", ":WhatLang!!", "OLD:Help!!",
+                                  "Other:Name!!", "Old:Ready!!"}));
+    EXPECT_EQ(q.Bytes(), 0);
+}
+
 // Messages of every kind from strangers and students, while the window takes some and a grading
 // takes the answers now and then: whatever was taken in is acted on, and a student's last set of
 // answers taken in is the one the window sees last.
