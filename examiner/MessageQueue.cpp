@@ -31,7 +31,7 @@ TMsgKind KindOf(const QString& text) {
 
 namespace {
 
-// The kinds a registered student has room set aside for, one waiting message of each.
+// The kinds a student with room kept has room set aside for, one waiting message of each.
 unsigned ReservedBit(TMsgKind kind) {
     switch (kind) {
     case TMsgKind::Answers:
@@ -78,24 +78,47 @@ qint64 TMessageQueue::BytesOf(const TReceived& m) {
     return BytesOf(m.name.size(), m.peer.size(), m.text.size());
 }
 
-TMessageQueue::TRoom TMessageQueue::SetAside() const {
-    const qint64 students = std::max(0, caps_.students);
-    const qint64 perStudent = BytesOf(kLongestName, kLongestPeer, kLongestText) +
-                              (kReservedKinds - 1) * BytesOf(kLongestName, kLongestPeer, kLongestFixedText);
-    return {static_cast<qsizetype>(students * kReservedKinds), students * perStudent};
+qint64 TMessageQueue::PerStudentBytes() {
+    return BytesOf(kLongestName, kLongestPeer, kLongestText) +
+           (kReservedKinds - 1) * BytesOf(kLongestName, kLongestPeer, kLongestFixedText);
 }
 
-bool TMessageQueue::Fits(bool reserved, qsizetype count, qint64 bytes) const {
+TMessageQueue::TRoom TMessageQueue::SetAside() const {
+    const qint64 students = std::max(0, caps_.students);
+    return {static_cast<qsizetype>(students * kReservedKinds), students * PerStudentBytes()};
+}
+
+bool TMessageQueue::Fits(qint64 room, qsizetype count, qint64 bytes) const {
+    // A registration's room is measured on its own, so what waits from one that left never
+    // crowds out one that came after; the students now with room fit in SetAside() together.
+    if (room != kShared) {
+        const TRoom own = rooms_.value(room);
+        return own.count + count <= kReservedKinds && own.bytes + bytes <= PerStudentBytes();
+    }
     const TRoom aside = SetAside();
-    if (reserved)
-        return reserved_.count + count <= aside.count && reserved_.bytes + bytes <= aside.bytes;
     return shared_.count + count <= caps_.total - aside.count &&
            shared_.bytes + bytes <= caps_.bytes - aside.bytes;
 }
 
-bool TMessageQueue::MayReserve(const QString& key, TMsgKind kind) const {
+qint64 TMessageQueue::RoomFor(const QString& key, TMsgKind kind) const {
     const unsigned bit = ReservedBit(kind);
-    return bit != 0 && registered_.contains(key) && (senders_.value(key).reservedKinds & bit) == 0;
+    const auto registration = registered_.constFind(key);
+    if (bit == 0 || registration == registered_.cend() || (rooms_.value(*registration).kinds & bit) != 0)
+        return kShared;
+    return *registration;
+}
+
+void TMessageQueue::Charge(qint64 room, qsizetype count, qint64 bytes) {
+    TRoom& total = room != kShared ? reserved_ : shared_;
+    total.count += count;
+    total.bytes += bytes;
+    if (room == kShared)
+        return;
+    TRoom& own = rooms_[room];
+    own.count += count;
+    own.bytes += bytes;
+    if (own.count <= 0)
+        rooms_.remove(room);
 }
 
 TMessageQueue::TEntry* TMessageQueue::Entry(qint64 seq) {
@@ -120,8 +143,8 @@ TOffer TMessageQueue::Enqueue(TReceived message) {
     if (const TEntry* last = Entry(sender.last); last && last->message.kind == message.kind)
         return TOffer::Absorbed;
 
-    if (MayReserve(key, message.kind) && Fits(true, 1, BytesOf(message))) {
-        Admit(std::move(message), true);
+    if (const qint64 room = RoomFor(key, message.kind); room != kShared && Fits(room, 1, BytesOf(message))) {
+        Admit(std::move(message), room);
         return TOffer::Queued;
     }
     const TAddressLoad load = addresses_.value(message.peer);
@@ -131,48 +154,48 @@ TOffer TMessageQueue::Enqueue(TReceived message) {
         (load.langQuery ||
          (current_ && current_->kind == TMsgKind::LangQuery && current_->peer == message.peer)))
         return TOffer::Absorbed; // the reply that waits, or is being sent, answers this one too
-    if (load.count >= caps_.perAddress || !Fits(false, 1, BytesOf(message)))
+    if (load.count >= caps_.perAddress || !Fits(kShared, 1, BytesOf(message)))
         return TOffer::Refused;
-    Admit(std::move(message), false);
+    Admit(std::move(message), kShared);
     return TOffer::Queued;
 }
 
 TOffer TMessageQueue::Replace(TEntry& waiting, QString text) {
     const qint64 growth = (text.size() - waiting.message.text.size()) * static_cast<qint64>(sizeof(QChar));
-    if (!Fits(waiting.reserved, 0, growth))
+    if (!Fits(waiting.room, 0, growth))
         return TOffer::Refused; // the older set waits on, as it was acknowledged
-    (waiting.reserved ? reserved_ : shared_).bytes += growth;
+    Charge(waiting.room, 0, growth);
     waiting.message.text = std::move(text);
     return TOffer::Absorbed;
 }
 
-void TMessageQueue::Admit(TReceived message, bool reserved) {
+void TMessageQueue::Admit(TReceived message, qint64 room) {
     TSenderLoad& sender = senders_[SenderKey(message)];
     sender.last = nextSeq_;
     if (message.kind == TMsgKind::Answers)
         sender.answers = nextSeq_;
     else if (EndsAnswersRun(message.kind))
         sender.answers = -1;
-    if (reserved) {
-        sender.reservedKinds |= ReservedBit(message.kind);
+    if (room != kShared) {
+        rooms_[room].kinds |= ReservedBit(message.kind);
     } else {
         TAddressLoad& load = addresses_[message.peer];
         ++load.count;
         load.help = load.help || message.kind == TMsgKind::Help;
         load.langQuery = load.langQuery || message.kind == TMsgKind::LangQuery;
     }
-    TRoom& room = reserved ? reserved_ : shared_;
-    ++room.count;
-    room.bytes += BytesOf(message);
-    queue_.push_back({std::move(message), nextSeq_++, reserved});
+    Charge(room, 1, BytesOf(message));
+    queue_.push_back({std::move(message), nextSeq_++, room});
 }
 
 void TMessageQueue::Forget(const TEntry& entry) {
     const TReceived& m = entry.message;
-    TRoom& room = entry.reserved ? reserved_ : shared_;
-    --room.count;
-    room.bytes -= BytesOf(m);
-    if (!entry.reserved) {
+    if (entry.room != kShared) {
+        if (const auto own = rooms_.find(entry.room); own != rooms_.end())
+            own->kinds &= ~ReservedBit(m.kind);
+    }
+    Charge(entry.room, -1, -BytesOf(m));
+    if (entry.room == kShared) {
         const auto load = addresses_.find(m.peer);
         if (load != addresses_.end()) {
             if (--load->count <= 0)
@@ -190,8 +213,6 @@ void TMessageQueue::Forget(const TEntry& entry) {
         sender->last = -1;
     if (sender->answers == entry.seq)
         sender->answers = -1;
-    if (entry.reserved)
-        sender->reservedKinds &= ~ReservedBit(m.kind);
     if (sender->Idle())
         senders_.erase(sender);
 }
@@ -207,14 +228,28 @@ void TMessageQueue::Woken() {
 }
 
 void TMessageQueue::SetRegistered(const QList<TSender>& students) {
-    QSet<QString> keys;
+    QHash<QString, qint64> registered;
     for (const TSender& s : students) {
-        if (keys.size() >= caps_.students)
+        if (registered.size() >= caps_.students)
             break;
-        keys.insert(SenderKey({s.name, {}, s.peer}));
+        registered.insert(SenderKey({s.name, {}, s.peer}), kShared);
     }
     const QMutexLocker lock(&mutex_);
-    registered_.swap(keys);
+    for (auto it = registered.begin(); it != registered.end(); ++it) {
+        const auto stays = registered_.constFind(it.key());
+        it.value() = stays != registered_.cend() ? *stays : nextRegistration_++;
+    }
+    registered_.swap(registered);
+}
+
+void TMessageQueue::DropFrom(const QList<TSender>& senders) {
+    QSet<QString> keys;
+    for (const TSender& s : senders)
+        keys.insert(SenderKey({s.name, {}, s.peer}));
+    const QMutexLocker lock(&mutex_);
+    for (TEntry& e : TakeAll())
+        if (!keys.contains(SenderKey(e.message)))
+            Admit(std::move(e.message), e.room);
 }
 
 std::optional<TReceived> TMessageQueue::TakeNext() {
@@ -235,11 +270,8 @@ void TMessageQueue::Done() {
 std::vector<TReceived> TMessageQueue::TakeAnswersBeforeReady() {
     const QMutexLocker lock(&mutex_);
     std::vector<TReceived> taken;
-    std::deque<TEntry> waiting;
-    waiting.swap(queue_);
-    Reset();
     QSet<QString> ready; // senders whose ready message comes first
-    for (TEntry& e : waiting) {
+    for (TEntry& e : TakeAll()) {
         const QString key = SenderKey(e.message);
         if (e.message.kind == TMsgKind::Ready)
             ready.insert(key);
@@ -247,8 +279,7 @@ std::vector<TReceived> TMessageQueue::TakeAnswersBeforeReady() {
             taken.push_back(std::move(e.message));
             continue;
         }
-        // Back in the room each had: what was acknowledged stays, whatever the caps say now.
-        Admit(std::move(e.message), e.reserved);
+        Admit(std::move(e.message), e.room);
     }
     return taken;
 }
@@ -275,9 +306,20 @@ void TMessageQueue::Clear() {
     wakeOwed_ = false;
 }
 
+// Empties the queue to admit the messages that stay again, in order: their seqs stay
+// consecutive, and each goes back in the room it had, whatever the caps say now, as it was
+// acknowledged.
+std::deque<TMessageQueue::TEntry> TMessageQueue::TakeAll() {
+    std::deque<TEntry> waiting;
+    waiting.swap(queue_);
+    Reset();
+    return waiting;
+}
+
 void TMessageQueue::Reset() {
     senders_.clear();
     addresses_.clear();
+    rooms_.clear();
     shared_ = {};
     reserved_ = {};
 }

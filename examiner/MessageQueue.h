@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QSet>
 #include <QString>
 #include <deque>
 #include <optional>
@@ -28,8 +27,8 @@ struct TReceived {
     TMsgKind kind = TMsgKind::Unknown;
 };
 
-// Who a message may come from with room set aside: a student in the table, by name and the
-// address he registered from.
+// A student by name and the address he registered from: one with room set aside, or one whose
+// waiting messages are dropped.
 struct TSender {
     QString name;
     QString peer;
@@ -52,8 +51,8 @@ enum class TOffer { Queued, Absorbed, Refused };
 // - at most one help request and one language query per address wait at a time (a language
 //   query whose reply is being sent counts as waiting); a help request of another name there is
 //   refused, unless it is a registered student's own;
-// - a registered student's answers, ready, help and leave messages have room set aside: one of
-//   each kind per student, within caps.students students;
+// - the answers, ready, help and leave messages of a student with room kept (see SetRegistered)
+//   have room set aside: one of each kind per registration, within caps.students students;
 // - everything else shares what is left of caps.total messages and caps.bytes of memory, at
 //   most caps.perAddress messages of one address.
 // The replacement of a waiting text keeps to the same bytes. Every arrival costs a few hash
@@ -68,8 +67,17 @@ public:
     bool OweWakeUp();
     // The window is awake: it takes every waiting message from now on.
     void Woken();
-    // The students in the table, whose messages have room set aside from now on.
+    // The students with room kept from now on: registered, or waiting aside (while an archive is
+    // shown or the New testing prompt is open); the first caps.students of the list. The room is
+    // each registration's own, so the caller gives the whole list at every change of it: one that
+    // is new to the list, or back in it, gets fresh room; one that stays keeps what it has. The
+    // messages still waiting from one that left keep the room they came in until they are taken,
+    // and take none of a later one's, even under the same address and name.
     void SetRegistered(const QList<TSender>& students);
+    // Drops every waiting message of these senders (address, and name without regard to letter
+    // case), freeing their room; the one taken and not yet done is not touched. The rest keep
+    // their order.
+    void DropFrom(const QList<TSender>& senders);
     // The oldest waiting message; the caller acts on it and then calls Done().
     std::optional<TReceived> TakeNext();
     void Done();
@@ -82,10 +90,12 @@ public:
     void Clear();
 
 private:
+    static constexpr qint64 kShared = -1; // the room of no registration
+
     struct TEntry {
         TReceived message;
         qint64 seq = 0;        // consecutive along the queue
-        bool reserved = false; // in the room set aside for its registered sender
+        qint64 room = kShared; // the registration whose room set aside it waits in
     };
     struct TAddressLoad { // of the shared room only
         int count = 0;
@@ -93,25 +103,28 @@ private:
         bool langQuery = false;
     };
     struct TSenderLoad {
-        qint64 last = -1;           // seq of his last waiting message
-        qint64 answers = -1;        // seq of his waiting answers message that a newer one may replace
-        unsigned reservedKinds = 0; // kinds of his waiting messages in the room set aside
-        bool Idle() const { return last < 0 && answers < 0 && reservedKinds == 0; }
+        qint64 last = -1;    // seq of his last waiting message
+        qint64 answers = -1; // seq of his waiting answers message that a newer one may replace
+        bool Idle() const { return last < 0 && answers < 0; }
     };
     struct TRoom {
         qsizetype count = 0;
         qint64 bytes = 0;
+        unsigned kinds = 0; // of a registration's room: the kinds waiting in it
     };
     static QString SenderKey(const TReceived& m);
     static qint64 BytesOf(const TReceived& m);
     static qint64 BytesOf(qsizetype name, qsizetype peer, qsizetype text);
-    TRoom SetAside() const; // the room kept for registered students
-    bool Fits(bool reserved, qsizetype count, qint64 bytes) const;
-    bool MayReserve(const QString& key, TMsgKind kind) const;
+    static qint64 PerStudentBytes();
+    TRoom SetAside() const; // the room kept for the students with room, all together
+    bool Fits(qint64 room, qsizetype count, qint64 bytes) const;
+    qint64 RoomFor(const QString& key, TMsgKind kind) const; // kShared: none set aside
+    void Charge(qint64 room, qsizetype count, qint64 bytes);
     TOffer Replace(TEntry& waiting, QString text);
-    void Admit(TReceived message, bool reserved);
+    void Admit(TReceived message, qint64 room);
     void Forget(const TEntry& entry);
     TEntry* Entry(qint64 seq);
+    std::deque<TEntry> TakeAll();
     void Reset();
 
     mutable QMutex mutex_;
@@ -120,9 +133,11 @@ private:
     qint64 nextSeq_ = 0;
     QHash<QString, TSenderLoad> senders_; // sender key -> his waiting messages
     QHash<QString, TAddressLoad> addresses_;
-    QSet<QString> registered_; // sender keys
+    QHash<QString, qint64> registered_; // sender key -> his registration, whose room he has
+    qint64 nextRegistration_ = 0;
+    QHash<qint64, TRoom> rooms_; // registration -> what waits in its room, while anything does
     TRoom shared_;
-    TRoom reserved_;
+    TRoom reserved_; // the rooms of all registrations, past and present, together
     bool wakeOwed_ = false;
     std::optional<TReceived> current_; // taken, not yet done
 };

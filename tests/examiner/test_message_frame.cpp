@@ -247,6 +247,111 @@ TEST(MessageQueue, ARegisteredStudentFindsRoomWhateverOtherAddressesSend) {
     EXPECT_LE(held, caps.bytes);
 }
 
+// Room belongs to one registration. Whoever registers after a student who left the table with
+// messages still waiting finds a whole room of his own, even under the same address and name;
+// the earlier messages keep their room until taken and a student who stays gains none.
+TEST(MessageQueue, ARegistrationHasRoomOfItsOwnWhateverTheOneBeforeLeftWaiting) {
+    const TQueueCaps caps{.perAddress = 8, .total = 8, .bytes = 1024 * 1024, .students = 2}; // no shared room
+    const QString a = "10.0.0.1", b = "10.0.0.2", c = "10.0.0.3";
+    const QString longest = "CurrentChecked!!" + QString(9999 - 16, u'1');
+    struct TArrival {
+        TSender from;
+        QString text;
+        TOffer offer;
+    };
+    struct TCase {
+        const char* what;
+        QList<TSender> before;       // each leaves his four kinds waiting
+        QList<QList<TSender>> lists; // given to SetRegistered next, one after another
+        std::vector<TArrival> arrivals;
+    };
+    const TCase cases[] = {
+        {"the same student back",
+         {{"Pupil", a}},
+         {{}, {{"PUPIL", a}}},
+         {{{"pupil", a}, "Help!!", TOffer::Queued},
+          {{"pupil", a}, longest, TOffer::Absorbed}, // into his earlier answers, in their room
+          {{"pupil", a}, "Ready!!", TOffer::Queued},
+          {{"pupil", a}, "ВЫШЕЛ!!", TOffer::Queued},
+          {{"pupil", a}, "Help!!", TOffer::Refused}}},
+        {"another student after him",
+         {{"Pupil", a}, {"Other", b}},
+         {{{"Other", b}, {"Next", c}}},
+         {{{"Other", b}, "Help!!", TOffer::Refused}, // stays: his room is as full as before
+          {{"Next", c}, "Help!!", TOffer::Queued},
+          {{"Next", c}, "Ready!!", TOffer::Queued},
+          {{"Next", c}, "ВЫШЕЛ!!", TOffer::Queued},
+          {{"Next", c}, longest, TOffer::Queued},
+          {{"Next", c}, "Help!!", TOffer::Refused}}},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.what);
+        TMessageQueue q(caps);
+        q.SetRegistered(t.before);
+        for (const TSender& s : t.before)
+            for (const QString text : {"Help!!", "Ready!!", "ВЫШЕЛ!!", "CurrentChecked!!1"})
+                ASSERT_EQ(q.Enqueue({s.name, text, s.peer}), TOffer::Queued);
+        for (const QList<TSender>& list : t.lists)
+            q.SetRegistered(list);
+        qsizetype queued = 0;
+        for (const auto& [from, text, offer] : t.arrivals) {
+            EXPECT_EQ(q.Enqueue({from.name, text, from.peer}), offer) << text.left(20).toStdString();
+            queued += offer == TOffer::Queued;
+        }
+        // Taking the earlier messages frees their room only, not the later registration's.
+        for (qsizetype i = 0; i < 4 * t.before.size(); ++i) {
+            ASSERT_TRUE(q.TakeNext());
+            q.Done();
+        }
+        const TSender& last = t.arrivals.back().from;
+        EXPECT_EQ(q.Enqueue({last.name, "Help!!", last.peer}), TOffer::Refused);
+        EXPECT_EQ(q.Size(), queued);
+        DrainedBytes(q);
+    }
+}
+
+// New testing drops what the old testing's students still have waiting: by address and name in
+// any letter case, from either room; the rest keep their order, the room set free takes new
+// messages, and a newer set of answers still finds the waiting one it replaces.
+TEST(MessageQueue, DropFromTakesOutOneSendersMessagesAndFreesTheirRoom) {
+    const TQueueCaps caps{.perAddress = 2, .total = 12, .bytes = 1024 * 1024, .students = 2}; // 4 shared
+    const QString a = "10.0.0.1", b = "10.0.0.2";
+    const std::pair<TSender, QString> arrivals[] = {
+        {{"Old", a}, "Help!!"},
+        {{"old", a}, "Name!!"},
+        {{"Stranger", a}, "Name!!"},
+        {{"OLD", a}, "CurrentChecked!!2"},
+        {{"Stays", b}, "CurrentChecked!!1"},
+        {{"", b}, "WhatLang!!"},
+        {{"OLD", b}, "Help!!"},
+        {{"Old", a}, "Ready!!"},
+    };
+    TMessageQueue q(caps), rest(caps); // rest: what q must come to, without the dropped
+    q.SetRegistered({{"Old", a}, {"Stays", b}});
+    rest.SetRegistered({{"Old", a}, {"Stays", b}});
+    for (const auto& [from, text] : arrivals) {
+        ASSERT_EQ(q.Enqueue({from.name, text, from.peer}), TOffer::Queued) << text.toStdString();
+        if (from.peer != a || from.name.toLower() != "old")
+            rest.Enqueue({from.name, text, from.peer});
+    }
+    ASSERT_EQ(q.TakeNext()->text, "Help!!"); // taken, not yet done
+    q.DropFrom({{"oLD", a}, {"Gone", b}});
+    q.Done();
+    EXPECT_EQ(q.Size(), rest.Size());
+    EXPECT_EQ(q.Bytes(), rest.Bytes());
+    EXPECT_EQ(q.Enqueue({"Other", "Name!!", a}), TOffer::Queued); // the address's share, the last shared
+    EXPECT_EQ(q.Enqueue({"Old", "Ready!!", a}), TOffer::Queued);  // his own room
+    EXPECT_EQ(q.Enqueue({"Stays", "CurrentChecked!!3", b}), TOffer::Absorbed);
+    QStringList order;
+    while (const auto m = q.TakeNext()) {
+        order << m->name + ':' + m->text;
+        q.Done();
+    }
+    EXPECT_EQ(order, (QStringList{"Stranger:Name!!", "Stays:CurrentChecked!!3", ":WhatLang!!", "OLD:Help!!",
+                                  "Other:Name!!", "Old:Ready!!"}));
+    EXPECT_EQ(q.Bytes(), 0);
+}
+
 // Messages of every kind from strangers and students, while the window takes some and a grading
 // takes the answers now and then: whatever was taken in is acted on, and a student's last set of
 // answers taken in is the one the window sees last.
