@@ -5,6 +5,7 @@
 
 #include "CardsAndGrading.h"
 #include "QuestionFiles.h"
+#include "StationPort.h"
 #include "StringGrid.h"
 #include "TestStation.h"
 
@@ -42,8 +43,9 @@ protected:
         const QHostAddress address(QStringLiteral("127.0.0.%1").arg(k));
         TTestStation& st =
             *stations.emplace_back(std::make_unique<TTestStation>(address, w->LinkPort(), name));
+        s->Link.studentPort = StationPort();
+        EXPECT_NE(s->Link.studentPort, 0) << "no station port free";
         EXPECT_TRUE(st.Listen(s->Link.studentPort));
-        s->Link.studentPort = st.Port();
         return st;
     }
     // Registers and waits until the window has added the student.

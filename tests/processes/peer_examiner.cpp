@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
     {
         std::unique_ptr<TExaminer> examiner;
         if (argc >= 3) {
-            examiner = std::make_unique<TExaminer>(QString::fromLocal8Bit(argv[1]));
+            // A free loopback port: the programs' own 1026 on every address may be held by
+            // another test's examiner or a real one.
+            TLinkConfig link;
+            link.listenAddress = QHostAddress::LocalHost;
+            link.listenPort = 0;
+            examiner = std::make_unique<TExaminer>(QString::fromLocal8Bit(argv[1]), link);
             examiner->WorkF()->show();
             examiner->WorkF()->Eng1->trigger();
             examiner->State.OptionsName = QString::fromLocal8Bit(argv[2]);
