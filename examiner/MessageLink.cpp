@@ -3,11 +3,8 @@
 #include "Cp1251.h"
 #include "MessageFrame.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHash>
-#include <QHostInfo>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -246,112 +243,4 @@ void TMessageReceiver::Stop() {
     delete thread_;
     thread_ = nullptr;
     port_ = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Sending.
-
-namespace {
-
-// Runs a nested event loop until done() holds or ms have passed; false on time-out, or when the
-// application is ending (its event loops no longer run).
-bool WaitUntil(QEventLoop& loop, int ms, const std::function<bool()>& done) {
-    if (done())
-        return true;
-    bool expired = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        expired = true;
-        loop.quit();
-    });
-    timer.start(ms);
-    while (!done()) {
-        if (expired || loop.exec() != 0)
-            return done();
-    }
-    return true;
-}
-
-std::optional<QHostAddress> ResolveIPv4(const QString& host, int ms) {
-    const QHostAddress literal(host);
-    if (!literal.isNull())
-        return literal;
-    QEventLoop loop;
-    std::optional<QHostAddress> found;
-    bool answered = false;
-    const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo& info) {
-        answered = true;
-        for (const QHostAddress& a : info.addresses())
-            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                found = a;
-                break;
-            }
-        loop.quit();
-    });
-    if (!WaitUntil(loop, ms, [&] { return answered; }))
-        QHostInfo::abortHostLookup(id);
-    return found;
-}
-
-} // namespace
-
-bool SendFrameOnce(const QString& host, quint16 port, const QByteArray& frame, const TLinkConfig& config) {
-    const std::optional<QHostAddress> address = ResolveIPv4(host, config.ioTimeoutMs);
-    if (!address)
-        return false;
-
-    QEventLoop loop;
-    QTcpSocket socket;
-    // The stations sit on the same network: a proxy configured for the desktop never applies,
-    // and asking for one costs a look-up per message.
-    socket.setProxy(QNetworkProxy::NoProxy);
-    bool failed = false;
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError) {
-        failed = true;
-        loop.quit();
-    });
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { loop.quit(); });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] { loop.quit(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] { loop.quit(); });
-    QObject::connect(&socket, &QTcpSocket::bytesWritten, &loop, [&](qint64) { loop.quit(); });
-
-    socket.connectToHost(*address, port);
-    if (!WaitUntil(loop, config.ioTimeoutMs,
-                   [&] { return failed || socket.state() == QAbstractSocket::ConnectedState; }) ||
-        failed) {
-        socket.abort();
-        return false;
-    }
-    // The whole frame in one write, sent at once.
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (socket.write(frame) != frame.size()) {
-        socket.abort();
-        return false;
-    }
-    if (!WaitUntil(loop, config.ioTimeoutMs, [&] { return failed || socket.bytesToWrite() == 0; }) ||
-        (failed && socket.bytesToWrite() > 0)) {
-        socket.abort();
-        return false;
-    }
-    // The acknowledgement: 16 bytes, or what came before the station closed.
-    WaitUntil(loop, config.ackTimeoutMs, [&] {
-        return failed || socket.bytesAvailable() >= vxg::link::kAckBytes ||
-               socket.state() != QAbstractSocket::ConnectedState;
-    });
-    const bool complete = socket.bytesAvailable() >= vxg::link::kAckBytes;
-    const QByteArray reply = complete ? socket.read(vxg::link::kAckBytes) : QByteArray();
-    socket.abort();
-    return vxg::link::IsAcknowledged(reply);
-}
-
-bool SendFrame(const QString& host, quint16 port, const QByteArray& frame, const TLinkConfig& config,
-               const std::function<bool()>& abandon) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (abandon && abandon())
-            return false;
-        if (SendFrameOnce(host, port, frame, config))
-            return true;
-    }
-    return false;
 }

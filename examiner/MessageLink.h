@@ -1,7 +1,7 @@
 #pragma once
 // The examiner's ends of the message link to the student stations: the receiver (it listens for
-// the stations' messages on a thread of its own and acknowledges them) and the sender (one
-// connection per message to a station's port). The frame itself is in MessageFrame.h.
+// the stations' messages on a thread of its own and acknowledges them). The sends are in
+// Outbox.h, the frame itself in MessageFrame.h.
 #include "LinkConfig.h"
 
 #include <QHostAddress>
@@ -47,15 +47,6 @@ private:
     quint16 port_ = 0;
     QString error_;
 };
-
-// One send: one connection to host:port, the frame written in one write with Nagle off, the
-// acknowledgement awaited for at most ackTimeoutMs. The waits run a nested event loop, so the
-// window stays responsive. Returns true when the reply holds "OK".
-bool SendFrameOnce(const QString& host, quint16 port, const QByteArray& frame, const TLinkConfig& config);
-// SendFrameOnce and, after a failure, one more attempt. abandon (when given) is asked before each
-// attempt: a send the program no longer wants (it is ending) makes no attempt.
-bool SendFrame(const QString& host, quint16 port, const QByteArray& frame, const TLinkConfig& config,
-               const std::function<bool()>& abandon = {});
 
 // The dotted IPv4 form of an address, also of an IPv4-mapped IPv6 one.
 QString DottedIPv4(const QHostAddress& address);

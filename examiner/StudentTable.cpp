@@ -41,8 +41,9 @@ QString TStudentTable::RegisteredName(const QString& name, const QString& addres
 }
 
 bool TStudentTable::HasAddress(const QString& address) const {
-    return std::any_of(S.Students.cbegin(), S.Students.cend(),
-                       [&](const TClient& c) { return c.HostAddr == address; });
+    const auto from = [&](const TClient& c) { return c.HostAddr == address; };
+    return std::any_of(S.Students.cbegin(), S.Students.cend(), from) ||
+           std::any_of(aside_.cbegin(), aside_.cend(), from);
 }
 
 TAdmission TStudentTable::Admit(const QString& name, const QString& address) const {

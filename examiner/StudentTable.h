@@ -60,8 +60,9 @@ public:
     // The student with name, registered from address (dotted IPv4); -1 when there is no such
     // student or he registered from another address.
     int IndexFrom(const QString& name, const QString& address) const;
-    // Whether a student registered from address.
+    // Whether a student registered from address, in the table or aside.
     bool HasAddress(const QString& address) const;
+    const TNet& Aside() const { return aside_; }
     // The name as registered of the student with name from address, in the table or aside;
     // empty when there is none.
     QString RegisteredName(const QString& name, const QString& address) const;

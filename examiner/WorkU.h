@@ -42,13 +42,7 @@ class TOptionsF;
 class TQueListF;
 class TResultsGrid;
 class TPieGauge;
-class TMessageReceiver;
-namespace vxg::link {
-enum class TMsgKind;
-class TMessageQueue;
-class TBoxQueue;
-class TReplyThrottle;
-} // namespace vxg::link
+class TTestingSession;
 class QActionGroup;
 
 class TWorkF : public QMainWindow {
@@ -188,86 +182,45 @@ public:
     int ViewCardLength() const;   // positions the chosen student's card has on screen
 
     // ---- message link and student table (WorkU_Link.cpp)
-    // Received messages wait in arrival order and are acted on one at a time on this thread,
-    // from the first showing of the window on, also while a loop or a send of the window waits;
-    // a stop that fell due, and a put-off command that can run, go before the next message.
-    // The boxes they ask for wait apart and are shown one at a time when the window is free (no
-    // loop or send running, no other modal window open), so an open box holds nothing up.
+    // The testing session receives, acts on the stations' messages one at a time and sends;
+    // nothing it does waits, so a box or dialog open here holds up no send, job or grade. The
+    // boxes the stations ask for are shown one at a time when no other dialog is open.
     void CreateLink();        // the receiver listens from the creation of the window
     void OpenMessageQueue();  // the window is shown: messages are acted on from now
     void ReportDeafLink();    // the window is shown: an error box when the port cannot be had
     void ShutdownLink();      // at exit, before the window goes: nothing more is received or sent
     quint16 LinkPort() const; // the port the receiver listens on (0: none)
-    void MessageArrived();    // the receiver queued messages: they are acted on from the event loop
-    void ProcessMessages();
-    void NMMSGServ1MSG(const QString& sFrom, const QString& sMsg, const QString& peer);
-    // Acts at once on every answers message received so far that no ready message of its sender
-    // precedes, also on those still on their way from the receiver: before a grading.
-    void ActOnReceivedAnswers();
-    // Sends text to port studentPort of host; two bounded attempts; the window stays responsive.
-    bool SendToStudent(const QString& host, const QString& text);
     // Registers name from address unless known or refused (refusals go to the status bar).
     // Returns the student's index, or -1 (also when he waits aside while an archive is shown).
     int AddStudent(const QString& name, const QString& address);
-    // Removes name with his selector item and grid row; held back while a loop walks the table.
+    // Removes name with his selector item and grid row; held back while a job walks the table.
     void RemoveStudent(const QString& name);
     // Student k has results of this testing: a grade, or a card once the testing was stopped.
     // His station's leave message keeps him in the table.
     bool HasResults(int k) const;
     void DelClientMClick();
     TStudentTable Table{S};
+    TTestingSession* Session = nullptr;
 
-    // While a give-out, warning, stop or grading loop or a send runs, the window is busy: the
-    // commands that change the topic, the table, the state or the parameters are refused
-    // (RefuseWhileBusy), or for the stop, the save and the archive commands put off until the
-    // end (DeferWhileBusy); removals, boxes and a stop that falls due wait for the end too.
-    class TBusy {
-    public:
-        explicit TBusy(TWorkF& w);
-        ~TBusy();
-        TBusy(const TBusy&) = delete;
-        TBusy& operator=(const TBusy&) = delete;
-
-    private:
-        TWorkF& w_;
-        TIdleSuspend idle_;
-    };
-    bool Busy() const { return busy_ > 0; }
-    // True (and a note in the status bar) when the window is busy: the caller does nothing.
+    // While a give-out, warning or stop job runs, the commands that would pull the students or
+    // the topic from under it (a give-out, new testing, the topic and archive commands, the
+    // parameters) are refused, and the status bar says "Please wait".
+    bool Busy() const;
+    // True (and a note in the status bar) when a job runs: the caller does nothing.
     bool RefuseWhileBusy();
-    // True when the window is busy: the command is noted in the status bar and runs once the
-    // window is free, if it is still enabled then; the caller does nothing now.
-    bool DeferWhileBusy(QAction* command, void (TWorkF::*run)());
-    void NoteDeferred(); // the status bar says a command will run once the window is free
 
     // ---- cards, answers, timers and grading (WorkU_Testing.cpp)
-    // The give-out command: refused while busy; false when a check refused it.
+    // The give-out command: refused while a job runs; false when a check refused it. The cards
+    // go out as a job of the session; its end shows the boxes and starts the testing.
     bool GiveOutClick();
-    // Cards for the students without one; returns one line per student who got none (the skipped
-    // one aside), for the box after the loop.
-    QStringList GiveOutCards();
-    // Gives student k his card; false when he got none (skipped, too long, not delivered), with
-    // the reason in *noCard (empty when skipped).
-    bool GiveOutCard(int k, QString* noCard = nullptr);
-    // The reactions to a station's answers and ready messages: once the stop grades, neither
-    // changes anything.
-    void StoreAnswers(const QString& name, const QString& text);
-    void GradeStudent(int k);
     void StopClick();
-    void StopCommand(); // the teacher's stop: put off while busy
+    void StopCommand() { StopClick(); }
     void GiveOutCommand() { GiveOutClick(); }
-    // The stop that the time limit makes due: it runs as soon as no send is in flight. The
-    // give-out and warning loops end early for it, and no further message is acted on first.
-    void RequestStop();
     void NewAttClick();
     void Timer1Timer();
     void Timer2Timer();
-    void WarnStudents(); // the one-minute warning: "Soon!!" to everyone, then the box
     // Elapsed testing time on the programs' scale (one minute is 60000 ms) from a monotonic clock.
     qint64 TestingElapsedMs() const;
-    bool StopDone = false;    // the testing was stopped: it is stopped at most once
-    bool WarningSent = false; // the one-minute warning went out in this testing
-    bool StopPending = false; // a stop fell due and waits for the send in flight
 
     // ---- windows of the start-up
     TAboutVerirozaz* AboutBox = nullptr;
@@ -389,70 +342,12 @@ private:
     bool shownOnce_ = false;
     bool endRequested_ = false;
     // message link and testing (WorkU_Link.cpp, WorkU_Testing.cpp)
-    void EndBusy();
-    // Grades student k unless he has a grade or no card; the mark message goes to his station.
-    void Grade(int k);
-    // The student whose card send waits for its acknowledgement (-1: none), and whether his
-    // station answered it meanwhile: it then plainly holds the card.
-    int cardAwaitingAck_ = -1;
-    bool cardAnswered_ = false;
-    void PostMessageProcessing();
-    // Runs work from the event loop once, however often it is asked for before then.
-    void PostOnce(bool& posted, void (TWorkF::*work)());
     void SetStudentStatus();
-    void ReplyLanguage(const QString& peer);
-    // The replies held while a loop (the stop's included) went out: grades first, then the
-    // language queries, each in the order they came; EndBusy posts them.
-    void SendHeldReplies();
-    void PostHeldReplies();
-    bool heldRepliesPosted_ = false;
-    QStringList heldLangQueries_;
-    QSet<QString> heldLangPeers_;
-    // Grades made while a send was in flight ("Ready!!" acted on within a give-out's send): sent
-    // once the loop ends, not as a send within that send. At most one per student.
-    struct THeldGrade {
-        QString host;
-        QString text;
-    };
-    QList<THeldGrade> heldGrades_;
-    int sendsInFlight_ = 0;
-    bool HeldRepliesWaiting() const { return !heldGrades_.isEmpty() || !heldLangQueries_.isEmpty(); }
-    // A leave of a registered student, or of one waiting aside: his box, and his row goes
-    // unless it holds results.
-    void StudentLeft(const QString& name, const QString& peer);
-    // Registrations wait aside while an archive is shown or the new-testing prompt is open.
-    bool RegistersAside() const { return S.AttState == ArhIsOpen || newTestingAsked_; }
-    bool newTestingAsked_ = false;
-    // Commands put off while busy, then the boxes, each when the window is free.
-    void QueueBox(vxg::link::TMsgKind kind, const QString& name, const QString& peer);
-    bool WorkWaiting() const;
-    // A stop fell due and has not run yet.
-    bool StopDue() const;
-    bool FreeForCommands() const;
-    bool FreeForWaitingWork() const;
-    // The stop, or a put-off command that could run now: it goes before the next message.
-    bool WorkDueFirst() const;
-    void PostWaitingWork();
-    void DoWaitingWork();
-    struct TDeferredCommand {
-        QAction* command = nullptr;
-        void (TWorkF::*run)() = nullptr;
-    };
-    void RunDeferred(const TDeferredCommand& deferred);
-    std::unique_ptr<TMessageReceiver> receiver_;
-    QObject* inbox_ = nullptr; // receives the receiver's wake-ups
-    // Shared with the receiver's thread, which queues into it before acknowledging.
-    std::shared_ptr<vxg::link::TMessageQueue> messages_;
-    std::unique_ptr<vxg::link::TBoxQueue> boxes_;
-    std::unique_ptr<vxg::link::TReplyThrottle> langReplies_;
-    QElapsedTimer linkClock_;
-    QList<TDeferredCommand> deferred_;
-    QString statusBeforeNote_; // the status text that the note of a put-off command replaced
-    bool messagesOpen_ = false;
-    bool processing_ = false;
-    bool pumpPosted_ = false;
-    bool workPosted_ = false;
-    bool workRunning_ = false;
-    int busy_ = 0;
-    QElapsedTimer testingClock_;
+    void ShowStudentAdded(int k);
+    void ShowStudentRemoved(int k);
+    void BindTestingSignals();
+    void GiveOutEnded(const QStringList& noCard, bool first);
+    void ShowDueBoxes();
+    std::optional<TIdleSuspend> jobIdle_; // held while a job walks the table
+    bool giveOutCursor_ = false;
 };

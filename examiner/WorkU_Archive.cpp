@@ -180,8 +180,6 @@ void TWorkF::BindArchiveCommands() {
 // Saving.
 
 void TWorkF::SaveResultsBtnClick() {
-    if (DeferWhileBusy(SaveResults, &TWorkF::SaveResultsBtnClick))
-        return;
     {
         vxg::BusyCursor busy;
         S.WorkDir = ReadLastDir(1);
@@ -319,7 +317,7 @@ TWorkF::TArchiveRead TWorkF::ReadArchive(const QString& path) {
 }
 
 void TWorkF::LoadResultsBtnClick() {
-    if (DeferWhileBusy(LoadArhiv, &TWorkF::LoadResultsBtnClick))
+    if (RefuseWhileBusy())
         return;
     const QString lastDir = ReadLastDir(1);
     const vxg::FileDialogRequest request =
@@ -381,7 +379,7 @@ void TWorkF::LoadResultsBtnClick() {
 // Closing.
 
 void TWorkF::CloseArhivClick() {
-    if (DeferWhileBusy(CloseArhiv, &TWorkF::CloseArhivClick))
+    if (RefuseWhileBusy())
         return;
     Table.Assign(Table.TakeAside());
     // Cleared before the topic is closed, so that the status bar ends with "Open the topic".

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ExaminerApp.h"
 #include "QuestionFile.h"
+#include "TestingSession.h"
 #include "WorkU.h"
 
 #include <QAbstractItemModel>
@@ -87,13 +88,18 @@ bool ExaminerHost::listening(QString* error) const {
 
 void ExaminerHost::giveOut() {
     const qint64 start = NowNs();
+    // The give-out is a job of the testing session: it ends when every card's send has ended.
+    auto* once = new QObject(this);
+    connect(w_->Session, &TTestingSession::GiveOutEnded, once, [this, start, once] {
+        const qint64 end = NowNs();
+        int cards = 0;
+        for (const TClient& c : examiner_->State.Students)
+            cards += c.CardSent;
+        Reply(QStringLiteral("gaveout %1 %2 %3").arg(start).arg(end).arg(cards));
+        watchStores();
+        once->deleteLater();
+    });
     w_->GiveOutClick();
-    const qint64 end = NowNs();
-    int cards = 0;
-    for (const TClient& c : examiner_->State.Students)
-        cards += c.CardSent;
-    Reply(QStringLiteral("gaveout %1 %2 %3").arg(start).arg(end).arg(cards));
-    watchStores();
 }
 
 void ExaminerHost::watchStores() {
@@ -122,20 +128,14 @@ void ExaminerHost::storeSeen() {
 }
 
 void ExaminerHost::stop() {
-    stopWhenIdle(NowNs() + 10'000'000'000LL);
-}
-
-void ExaminerHost::stopWhenIdle(qint64 giveUpNs) {
-    // The teacher presses F3 when the window is not busy sending (a grade may still be on its way
-    // to the last ready station): the stop command is refused while a send waits. This command
-    // may itself have come in during such a send's wait, so it waits by returning to the loop.
-    if (w_->Busy() && NowNs() < giveUpNs) {
-        QTimer::singleShot(5, this, [this, giveUpNs] { stopWhenIdle(giveUpNs); });
-        return;
-    }
+    // F3 acts when pressed; the stop ends once it has graded, its pause included.
     const qint64 start = NowNs();
+    auto* once = new QObject(this);
+    connect(w_->Session, &TTestingSession::StopEnded, once, [this, start, once] {
+        Reply(QStringLiteral("stopped %1 %2").arg(start).arg(NowNs()));
+        once->deleteLater();
+    });
     w_->StopCommand();
-    Reply(QStringLiteral("stopped %1 %2").arg(start).arg(NowNs()));
 }
 
 void ExaminerHost::quit() {

@@ -35,6 +35,6 @@ TEST_F(TestingWindowTest, RegistrationsWhileAnArchiveIsShownWaitUntilItIsClosed)
     EXPECT_EQ(shown, QStringList({"Early|Early|Early", "Pupil|Pupil|Pupil", "N1|N1|N1", "N2|N2|N2",
                                   "N3|N3|N3", "N4|N4|N4"}));
     openTopic();
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     EXPECT_TRUE(early.WaitForMessages(1) && pupil.WaitForMessages(1));
 }

@@ -79,7 +79,7 @@ TEST_F(TestingWindowTest, AFloodOfOtherAddressesNeitherDropsNorCrowdsOutAcknowle
     TTestStation& classmate = registered(151, "Classmate");
     TTestStation& pupil = registered(152, "Pupil");
     TTestStation& holder = registered(153, "Holder");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     ASSERT_TRUE(classmate.SendAnswers("1$2$3$4"));
     ASSERT_TRUE(settle([&] { return cell(5, 1) == "+"; }));
 
@@ -107,7 +107,7 @@ TEST_F(TestingWindowTest, AFloodOfOtherAddressesNeitherDropsNorCrowdsOutAcknowle
     EXPECT_GT(floodAcknowledged, 0);
     EXPECT_LT(floodAcknowledged, floodSent);
 
-    w->StopCommand(); // F3
+    ASSERT_TRUE(stopTesting()); // F3
     ASSERT_TRUE(pupil.WaitForMessages(3, 20000));
     ASSERT_TRUE(classmate.WaitForMessages(3, 5000));
     EXPECT_EQ(classmate.Received().mid(1), (QStringList{"Stop!!", "5$Ocenka!!$"}));
@@ -145,6 +145,7 @@ TEST_F(TestingWindowTest, ConnectionsThatNeverFinishAFrameKeepNoHonestStationOut
     ASSERT_TRUE(settle([&] { return sender->isFinished(); }, kTries * 4000));
     EXPECT_EQ(acknowledged, kTries);
     EXPECT_LT(slowestMs, 3000);
-    EXPECT_GT(flood.ClosedByTheExaminer(), closedBefore); // the flood went on meanwhile
+    // The flood went on meanwhile: its sockets see the examiner's closing in their own time.
+    EXPECT_TRUE(settle([&] { return flood.ClosedByTheExaminer() > closedBefore; }));
     EXPECT_TRUE(settle([&] { return s->StudentCount == 1; }));
 }

@@ -121,7 +121,7 @@ protected:
                 noteAtPress = w->StatusPanel0->text();
             });
         }
-        ASSERT_TRUE(w->GiveOutClick());
+        ASSERT_TRUE(giveOut());
         ASSERT_TRUE(pupil.SendAnswers("1$2$3$4"));
         stop.clock.restart();
         // The strangers ask for the language one after another until the stop has begun.
@@ -147,8 +147,8 @@ protected:
         BoxesHeldOpen& boxes = *owned;
         vxg::Dialogs::install(std::move(owned));
         TTestStation& old = registered(195, "Old");
-        ASSERT_TRUE(w->GiveOutClick());
-        w->StopCommand();
+        ASSERT_TRUE(giveOut());
+        ASSERT_TRUE(stopTesting());
         ASSERT_EQ(s->AttState, AttIsFinished);
         TTestStation& late = station(196, "Late");
         boxes.whileShown = [&](const QString& text) {
@@ -169,7 +169,7 @@ protected:
         if (!yes)
             return;
         ASSERT_EQ(s->AttState, Ready);
-        ASSERT_TRUE(w->GiveOutClick());
+        ASSERT_TRUE(giveOut());
         EXPECT_TRUE(late.WaitForMessages(2));
         EXPECT_EQ(old.Received().size(), 3); // card, stop, grade; nothing of the new testing
     }
@@ -201,7 +201,7 @@ TEST_F(TestingWindowTest, AnswersAfterTheStopPauseChangeNoGradeHoweverLongTheSto
     for (int k = 1; k <= 4; ++k)
         mutes.push_back(&registered(169 + k, QStringLiteral("Mute%1").arg(k)));
     TTestStation& pupil = registered(174, "Pupil");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     for (TTestStation* m : mutes)
         m->SetSilent(true);
     ASSERT_TRUE(pupil.SendAnswers("1$2$3$1"));
@@ -222,7 +222,7 @@ TEST_F(TestingWindowTest, AnswersAfterTheStopPauseChangeNoGradeHoweverLongTheSto
         late = pupil.SendAnswers("2$1$1$1");
     });
     sinceStop.start();
-    w->StopCommand();
+    ASSERT_TRUE(stopTesting());
     ASSERT_TRUE(inTime && late);
     ASSERT_GT(lateAt, 2000); // the pause had passed, his "Stop!!" not yet sent
     ASSERT_EQ(s->AttState, AttIsFinished);
@@ -242,7 +242,8 @@ TEST_F(TestingWindowTest, ARegisteredStationThatNeverAcknowledgesIsNotAnsweredAg
     for (int i = 1; i <= 4; ++i) {
         // Acted on in arrival order: the pupil's reply comes once the mute's question was done.
         ASSERT_TRUE(mute.Send("WhatLang!!") && pupil.Send("WhatLang!!"));
-        ASSERT_TRUE(pupil.WaitForMessages(i, 10000));
+        ASSERT_TRUE(pupil.WaitForMessages(i, 10000))
+            << i << " " << pupil.Received().size() << " " << pupil.Connections();
     }
     EXPECT_EQ(mute.Connections(), 2); // one reply, two attempts
     EXPECT_EQ(pupil.Received(), QStringList(4, "Lang!!200"));
@@ -316,7 +317,7 @@ TEST_P(ReplyDuringAGiveOut, AddsNoSendToTheWaitOfAStopFallingDue) {
     const int at = ready ? 230 : 235; // addresses of their own: the cases run side by side
     TTestStation& pupil = registered(at, "Pupil");
     TTestStation& early = registered(at + 1, "Early");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     TTestStation& mute = registered(at + 2, "Mute"); // a newcomer whose station hangs
     TTestStation& asker = ready ? early : station(at + 3, "");
     mute.SetSilent(true);

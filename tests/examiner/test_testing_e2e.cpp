@@ -33,7 +33,7 @@ TEST_F(TestingWindowTest, AWholeTestingOverTheNetwork) {
     EXPECT_EQ(w->StatusPanel0->text(), englishText(60) + "4");
 
     // Cards: the first four questions of the file, in file order.
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     EXPECT_EQ(s->AttState, AttInProcess);
     const QString card = CardMsgText(s->ActiveOptions, s->TopicQuestions, {0, 1, 2, 3});
     for (TTestStation* st : {&ivanov, &petrov, &sidorov, &kuznetsov})

@@ -14,7 +14,7 @@ TEST_F(TestingWindowTest, AStationActsOnlyForItsOwnRegisteredStudentWithACard) {
     startTesting();
     TTestStation& anna = registered(31, "Anna");
     TTestStation& boris = registered(32, "Boris");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     TTestStation& late = registered(33, "Late"); // after the give-out: no card
     TTestStation& ghost = station(34, "Ghost");  // never registers
     for (const QString text : {"CurrentChecked!!1$2$3$4", "Ready!!", "ВЫШЕЛ!!"}) {
@@ -63,7 +63,7 @@ TEST_F(TestingWindowTest, ADeadStationCostsTwoBoundedAttemptsAndGetsItsCardNextT
     dead.SetSilent(true);
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     // Two attempts, each ended by the acknowledgement's limit: a wait without one would never end.
     EXPECT_EQ(dead.Connections(), 2);
     EXPECT_LT(clock.elapsed(), 2 * link.ackTimeoutMs + 10000);
@@ -74,7 +74,7 @@ TEST_F(TestingWindowTest, ADeadStationCostsTwoBoundedAttemptsAndGetsItsCardNextT
     EXPECT_TRUE(w->GiveOut->isEnabled());
 
     dead.SetSilent(false);
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     EXPECT_EQ(s->Students[0].CardSent, 1);
     EXPECT_EQ(dead.Received().size(), 3); // two undelivered, one delivered
     EXPECT_EQ(alive.Received().size(), 1);
@@ -86,7 +86,7 @@ TEST_F(TestingWindowTest, AnswersSentBeforeTheCardIsAcknowledgedCount) {
     TTestStation& quick = registered(53, "Quick");
     bool answered = false;
     quick.BeforeAcknowledging([&](const QString&) { answered = quick.SendAnswers("1$1$1$1"); });
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     ASSERT_TRUE(answered);
     ASSERT_TRUE(settle([&] { return !cell(2, 1).isEmpty(); }));
     for (const TCardAnswer& a : s->Students[0].Answers)
@@ -109,7 +109,7 @@ TEST_F(TestingWindowTest, AGiveOutIsRefusedWhenACardCouldNotBeRightAndTooLongCar
     s->ActiveOptions.GivenVopr = 8;
     for (TQuestion& q : s->TopicQuestions)
         q = testfiles::MakeLongQuestion(); // about 1280 bytes each: eight do not fit
-    ASSERT_TRUE(w->GiveOutClick());        // a card is sent and acknowledged before the click returns
+    ASSERT_TRUE(giveOut());                // a card is sent and acknowledged before the click returns
     EXPECT_EQ(st.Connections(), 0);
     EXPECT_EQ(s->Students[0].CardSent, 0);
     const TCard card = MakeCard(s->ActiveOptions, s->TopicQuestions, *QRandomGenerator::global());
@@ -145,7 +145,7 @@ TEST_F(TestingWindowTest, CommandsAreRefusedAndRemovalsHeldWhileAGiveOutRuns) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return w->Table.IndexOf("Newcomer") >= 0; }, 10000));
         during << QString::number(s->StudentCount) << QString::number(s->AttState);
     });
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     // Refused, the archive commands put off; the newcomer appended, no one removed yet, nothing
     // closed or reset.
     EXPECT_EQ(during, (QStringList{"0", "0", englishText(154), "4", QString::number(Ready)}));
@@ -168,19 +168,19 @@ TEST_F(TestingWindowTest, CommandsAreRefusedAndRemovalsHeldWhileAGiveOutRuns) {
 TEST_F(TestingWindowTest, AStopThatFallsDueDuringAGiveOutRunsAfterItAndOnceGradingOnlyCards) {
     startTesting();
     TTestStation& first = registered(81, "First");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     TTestStation& dead = registered(82, "Dead");
     dead.SetSilent(true);
     bool stoppedDuring = true;
     QTimer::singleShot(100, w, [&] {
-        w->RequestStop(); // the time limit
-        stoppedDuring = w->StopDone;
+        w->Session->Stop(); // the time limit
+        stoppedDuring = w->Session->StopDone();
     });
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     EXPECT_FALSE(stoppedDuring);
     ASSERT_TRUE(settle([&] { return s->AttState == AttIsFinished; }, 8000));
     w->StopClick();
-    w->StopCommand(); // anything they sent would be acknowledged, so received, by now
+    ASSERT_TRUE(stopTesting()); // anything they sent would be acknowledged, so received, by now
     EXPECT_EQ(first.Received().mid(1), (QStringList{"Stop!!", "1$Ocenka!!$"}));
     EXPECT_EQ(dead.Connections(), 4); // the card and the stop, twice each; no card, no grade
     EXPECT_EQ(grid(2), (QStringList{"Dead", "", "", "", "", ""}));
@@ -219,14 +219,14 @@ TEST_F(TestingWindowTest, TheSkipFlagPassesOverOneStudentInEachLoop) {
     auto got = [&] { return QList<qsizetype>{first.Received().size(), second.Received().size()}; };
     // Give-out: the first student is passed over, not reported, and served next time.
     w->StopCiklesAExecute();
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     EXPECT_EQ(got(), (QList<qsizetype>{0, 1}));
     EXPECT_TRUE(warnings().isEmpty());
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     EXPECT_EQ(got(), (QList<qsizetype>{1, 1}));
     // Stop: the first student gets no "Stop!!" but is graded and told his grade like the others.
     w->StopCiklesAExecute();
-    w->StopCommand();
+    ASSERT_TRUE(stopTesting());
     EXPECT_FALSE(w->StopCiklesA->isChecked());
     ASSERT_TRUE(settle([&] { return got() == QList<qsizetype>{2, 3}; }));
     EXPECT_EQ(first.Received().at(1), "1$Ocenka!!$");
@@ -238,7 +238,7 @@ TEST_F(TestingWindowTest, TheClockIsMonotonicNotCountedInTicks) {
     startTesting();
     s->ActiveOptions.TimeBool = true;
     s->ActiveOptions.MaxTime = 3;
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     // A blocked window: no timer runs until the whole time limit has passed on the clock.
     const qint64 limitMs = 3LL * MinuteMs;
     while (w->TestingElapsedMs() < limitMs)
@@ -279,7 +279,7 @@ TEST_F(TestingWindowTest, TheTimeLimitCountsWhileTheStartBoxIsOpen) {
     TTestStation& st = registered(103, "Pupil");
     s->ActiveOptions.TimeBool = true;
     s->ActiveOptions.MaxTime = 1;
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     // The stop ran on time inside the box's wait, and the box's end did not undo it.
     EXPECT_EQ(s->AttState, AttIsFinished);
     EXPECT_EQ(w->StatusPanel0->text(), englishText(67));

@@ -8,6 +8,7 @@
 #include "StationPort.h"
 #include "StringGrid.h"
 #include "TestStation.h"
+#include "TestingSession.h"
 
 #include <QTest>
 #include <memory>
@@ -61,6 +62,20 @@ protected:
     }
 
     bool settle(const std::function<bool()>& done, int ms = 3000) { return QTest::qWaitFor(done, ms); }
+    // F2, and its end: every card's send has ended and the window has shown the give-out's end.
+    bool giveOut(int ms = 15000) {
+        bool ended = false;
+        QObject watch;
+        QObject::connect(
+            w->Session, &TTestingSession::GiveOutEnded, &watch, [&ended] { ended = true; },
+            Qt::QueuedConnection);
+        return w->GiveOutClick() && settle([&] { return ended; }, ms);
+    }
+    // F3, and its end: the stop has graded.
+    bool stopTesting(int ms = 15000) {
+        w->StopCommand();
+        return settle([&] { return s->AttState == AttIsFinished && !w->Busy(); }, ms);
+    }
     // An archive of one student ("Old", grade 5) of the open topic, opened in the window.
     void openOneStudentArchive() {
         const QString archive = programDir.path() + QStringLiteral("/old.arh");

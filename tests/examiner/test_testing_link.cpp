@@ -42,7 +42,7 @@ TEST_F(TestingWindowTest, AnOpenBoxHoldsUpNoMessageAndTheTimeLimitGradesWhatCame
     TTestStation& meanwhile = registered(113, "Meanwhile");
     TTestStation& leaver = registered(114, "Leaver");
     TTestStation& newcomer = station(115, "Newcomer");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     ASSERT_TRUE(early.SendAnswers("1$2$3$4"));
 
     // While the help box is open: answers, a registration, a leave and another help request come
@@ -77,7 +77,7 @@ TEST_F(TestingWindowTest, AnOpenBoxHoldsUpNoMessageAndTheTimeLimitGradesWhatCame
 TEST_F(TestingWindowTest, AnswersAcknowledgedWithinTheStopPauseCountIfTheWindowFallsBehind) {
     startTesting();
     TTestStation& pupil = registered(131, "Pupil");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, w, [&] {
@@ -93,7 +93,7 @@ TEST_F(TestingWindowTest, AnswersAcknowledgedWithinTheStopPauseCountIfTheWindowF
             QThread::msleep(5);
     });
     watch.start();
-    w->StopCommand();
+    ASSERT_TRUE(stopTesting());
     EXPECT_EQ(pupil.Received().mid(1), (QStringList{"Stop!!", "5$Ocenka!!$"}));
 }
 
@@ -126,7 +126,7 @@ TEST_F(TestingWindowTest, CommandsPressedDuringASendRunAfterItAndAStrangerIsAnsw
     ASSERT_TRUE(pupil.Send("WhatLang!!") && pupil.WaitForMessages(1));
     EXPECT_EQ(stranger.Connections(), 2); // one reply, tried twice
 
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     TTestStation& other = station(123, "");
     pressWhileReplying(other, w->Stop);
     ASSERT_TRUE(other.Send("WhatLang!!"));

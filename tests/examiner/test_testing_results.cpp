@@ -21,7 +21,7 @@ TEST_F(TestingWindowTest, ALanguageSwitchWhileCardsGoOutKeepsTheMarks) {
         w->Rus1Click();
         afterSwitch = grid(1) << cell(1, 0);
     });
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     EXPECT_EQ(afterSwitch, (QStringList{"Quick", "", "+", "+", "+", "+", "Оценка"}));
     ASSERT_TRUE(quick.Ready() && quick.WaitForMessages(2));
     EXPECT_EQ(quick.Received().at(1), "5$Ocenka!!$");
@@ -32,10 +32,10 @@ TEST_F(TestingWindowTest, AfterTheStopAnswersAndReadyChangeNothing) {
     startTesting();
     s->ActiveOptions.Na[0] = 2; // one right answer reaches no grade
     TTestStation& st = registered(113, "Pupil");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     ASSERT_TRUE(st.SendAnswers("1$1$1$1"));
     ASSERT_TRUE(settle([&] { return cell(5, 1) == "-"; }, 10000));
-    w->StopCommand();
+    ASSERT_TRUE(stopTesting());
     ASSERT_EQ(s->AttState, AttIsFinished);
     const QStringList atStop = grid(1);
     EXPECT_EQ(atStop, (QStringList{"Pupil", "", "+", "-", "-", "-"}));
@@ -50,7 +50,7 @@ TEST_F(TestingWindowTest, AfterTheStopAnswersAndReadyChangeNothing) {
 
     // A newcomer carded after the stop was never stopped: he answers and is graded.
     TTestStation& late = registered(115, "Late");
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     ASSERT_TRUE(late.SendAnswers("1$2$3$4") && late.Ready() && late.WaitForMessages(2, 10000));
     EXPECT_EQ(late.Received().at(1), "5$Ocenka!!$");
     EXPECT_EQ(grid(2), (QStringList{"Late", "5", "+", "+", "+", "+"}));
@@ -68,7 +68,7 @@ TEST_F(TestingWindowTest, AStationThatAnsweredItsCardHoldsItThoughTheAcknowledge
         ASSERT_TRUE(st.SendAnswers("1$2$3$4") && st.Ready());
         ASSERT_TRUE(settle([&] { return s->Students[0].Mark != 0; }, 10000)); // graded meanwhile
     });
-    ASSERT_TRUE(w->GiveOutClick());
+    ASSERT_TRUE(giveOut());
     ASSERT_TRUE(answered);
     EXPECT_EQ(s->Students[0].CardSent, 1);
     EXPECT_EQ(s->Students[0].Mark, 5);
