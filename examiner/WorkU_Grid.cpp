@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "ResultsGridView.h"
 #include "StringGrid.h"
+#include "TestingSession.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -221,11 +222,7 @@ int TWorkF::CountAnsweredQues(int row) const {
 }
 
 int TWorkF::CountRightAnswers(int row) const {
-    int count = 0;
-    for (int c = 2; c <= S.ActiveOptions.GivenVopr + 1; ++c)
-        if (StringGrid->Cell(c, row) == QLatin1String("+"))
-            ++count;
-    return count;
+    return TTestingSession::RightsInRow(*StringGrid, row, S.ActiveOptions.GivenVopr);
 }
 
 void TWorkF::ShowStudentQue(const TQuestion& Question, const TCardAnswer& Answer, int Row) {
