@@ -66,13 +66,10 @@ private:
     QByteArray reply_;
 };
 
-// Who a send is for; each class has its own cap on sends in flight (see TOutbox::TCaps).
-enum class TSendClass {
-    Job,
-    Reply,
-    Stranger
-}; // Job: card/Soon!!/Stop!! of a loop; Reply: a registered station's
-   // language reply or a grade; Stranger: a reply to an unregistered station
+// Who a send is for; each class has its own cap on sends in flight (see TOutbox::TCaps). Job: a card,
+// "Soon!!" or "Stop!!" of a loop over the students; Reply: a registered station's language reply or a grade;
+// Stranger: a reply to a station that has not registered.
+enum class TSendClass { Job, Reply, Stranger };
 
 // The caps of TOutbox (outside it only because a nested struct with member initializers cannot be a
 // default argument of its own class's members).
@@ -94,8 +91,8 @@ class TOutbox : public QObject {
 public:
     using TCaps = TOutboxCaps;
     using TDone = std::function<void(bool acknowledged)>;
-    explicit TOutbox(const TLinkConfig& config, TCaps caps = {},
-                     QObject* parent = nullptr); // sends to config.studentPort
+    // Sends to config.studentPort as it stands when each send starts: config must outlive the outbox.
+    explicit TOutbox(const TLinkConfig& config, TCaps caps = {}, QObject* parent = nullptr);
     ~TOutbox() override;
     // Queues text (framed with an empty sender name by vxg::link::EncodeMessage) for host; false when refused
     // (no frame can be made: over 9999 bytes; a Stranger send beyond queuedStrangers; the outbox is closed),
@@ -134,7 +131,7 @@ private:
     void Pump();
     void Unqueue(const TPending& pending);
 
-    const TLinkConfig& config_; // the caller's, read as each send starts
+    const TLinkConfig& config_; // the caller's: its port and limits are read as each send starts
     TCaps caps_;
     bool closed_ = false;
     std::list<TPending> queue_;    // in the order queued

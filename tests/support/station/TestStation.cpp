@@ -38,7 +38,7 @@ void TTestStation::Serve() {
             if (beforeAck_)
                 beforeAck_(received_.last());
             if (!silent_)
-                socket->write(Acknowledgement());
+                socket->write(reply_.isEmpty() ? Acknowledgement() : reply_);
             emit MessageReceived(received_.last());
         });
     }

@@ -20,7 +20,8 @@ public:
     bool Listen(quint16 port = 0); // false when the port cannot be had
     quint16 Port() const;
     QString Name() const { return name_; }
-    void SetSilent(bool silent) { silent_ = silent; } // a hung station: reads, never acknowledges
+    void SetSilent(bool silent) { silent_ = silent; }          // a hung station: reads, never acknowledges
+    void SetReply(const QByteArray& reply) { reply_ = reply; } // answers with these bytes instead of "OK"
     // Runs on each message received, before it is acknowledged: the examiner's send still waits.
     void BeforeAcknowledging(std::function<void(const QString&)> step) { beforeAck_ = std::move(step); }
 
@@ -49,6 +50,7 @@ private:
     quint16 examinerPort_;
     QString name_;
     bool silent_ = false;
+    QByteArray reply_;
     std::function<void(const QString&)> beforeAck_;
     QTcpServer* server_ = nullptr;
     QStringList received_;
