@@ -42,10 +42,12 @@
 // its last data.
 //
 // A change edits the file's text where the key it changes lies and leaves every other line
-// byte for byte as it was: lines that are none of the above, a damaged or hand-edited file and
-// bytes that are not UTF-8 lose nothing on the next change. A byte that is not part of valid
-// UTF-8 reads as a character of its own (U+DC80 to U+DCFF), which is written back as that byte,
-// so that a name in another code page keeps its bytes through a program that reads and writes it.
+// byte for byte as it was, line ends and blank lines included: lines that are none of the above,
+// a damaged or hand-edited file and bytes that are not UTF-8 lose nothing on the next change. A
+// replaced line keeps its line end; a new line takes the one of the file's first line (LF or
+// CRLF). A byte that is not part of valid UTF-8 reads as a character of its own (U+DC80 to
+// U+DCFF), which is written back as that byte, so that a name in another code page keeps its
+// bytes through a program that reads and writes it.
 //
 // Neither reading nor changing builds the whole tree of keys: a read walks the file once and
 // keeps only what the key asked for holds, a change only where that key's lines lie, so both
@@ -329,13 +331,19 @@ QString valueLine(const RegValue& value) {
 
 // ---- lines of the file -------------------------------------------------------------------
 
-// Where a line's bytes lie: [begin, end) without its line end, next where the line after it
-// begins.
+// Where a line's bytes lie: [begin, end) without its line end (LF or CRLF), next where the line
+// after it begins.
 struct Line {
     qsizetype begin = 0;
     qsizetype end = 0;
     qsizetype next = 0;
 };
+
+// The line end a new line takes: the one the file's first line has.
+QByteArray fileLineEnd(const QByteArray& bytes) {
+    const qsizetype lineFeed = bytes.indexOf('\n');
+    return lineFeed > 0 && bytes[lineFeed - 1] == '\r' ? QByteArray("\r\n") : QByteArray("\n");
+}
 
 // Walks the lines of the file, each decoded and trimmed as the reader sees it.
 class LineScanner {
@@ -352,6 +360,8 @@ public:
         const qsizetype lineEnd = bytes_.indexOf('\n', pos_);
         line_.begin = pos_;
         line_.end = lineEnd < 0 ? bytes_.size() : lineEnd;
+        if (lineEnd > pos_ && bytes_[lineEnd - 1] == '\r')
+            --line_.end;
         line_.next = lineEnd < 0 ? bytes_.size() : lineEnd + 1;
         pos_ = line_.next;
         decode(QByteArrayView(bytes_).sliced(line_.begin, line_.end - line_.begin), decoded_);
@@ -508,6 +518,7 @@ struct KeyLayout {
     std::vector<Range> sections;   // the sections of the key and of every key below it
     bool parentHasSection = false; // the key above it has a section of its own
     bool parentHasOthers = false;  // the key above it has another subkey
+    QByteArray lineEnd;            // the one a new line takes
     // For each depth d: where the last section of a key at or below the path's first d pieces
     // ends, which is where a new key below that one goes.
     std::array<qsizetype, Registry::maxKeyDepth + 1> subtreeEnd{};
@@ -525,6 +536,7 @@ public:
             layout_.ownHeaders.push_back(Line{0, 0, LineScanner(bytes).start()});
         inKey_ = path.isEmpty();
         end_ = bytes.size();
+        layout_.lineEnd = fileLineEnd(bytes);
     }
 
     // False when a key of the file lies deeper than the limit.
@@ -618,50 +630,27 @@ struct Edit {
     QByteArray text;
 };
 
-bool isBlankLine(QByteArrayView line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-// Blank lines carry nothing: a run of them is written as one, so that padding never keeps a
-// change from fitting within the size limit.
-QByteArray withoutBlankRuns(const QByteArray& bytes) {
-    QByteArray out;
-    out.reserve(bytes.size());
-    bool lastBlank = false;
-    for (qsizetype pos = 0; pos < bytes.size();) {
-        const qsizetype lineEnd = bytes.indexOf('\n', pos);
-        const qsizetype next = lineEnd < 0 ? bytes.size() : lineEnd + 1;
-        const QByteArrayView line = QByteArrayView(bytes).sliced(pos, next - pos);
-        const bool blank = isBlankLine(line.first(lineEnd < 0 ? line.size() : line.size() - 1));
-        if (!(blank && lastBlank))
-            out += line;
-        lastBlank = blank;
-        pos = next;
-    }
-    return out;
-}
-
-QByteArray applyEdits(const QByteArray& bytes, std::vector<Edit> edits) {
+QByteArray applyEdits(const QByteArray& bytes, std::vector<Edit> edits, const QByteArray& lineEnd) {
     // Insertions at a place come before what is cut from there, in the order they were made.
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
         return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
     });
     QByteArray out;
     if (bytes.isEmpty())
-        out = encoded(kSignature) + "\n\n";
+        out = encoded(kSignature) + lineEnd + lineEnd;
     bool lastLineOpen = !bytes.isEmpty() && !bytes.endsWith('\n');
     qsizetype pos = 0;
     for (const Edit& edit : edits) {
         out += QByteArrayView(bytes).sliced(pos, edit.begin - pos);
         if (edit.begin == bytes.size() && lastLineOpen && !edit.text.isEmpty()) {
-            out += '\n'; // text added after a last line that has no line end
+            out += lineEnd; // text added after a last line that has no line end
             lastLineOpen = false;
         }
         out += edit.text;
         pos = std::max(pos, edit.end);
     }
     out += QByteArrayView(bytes).sliced(pos);
-    return withoutBlankRuns(out);
+    return out;
 }
 
 QByteArray encodedPath(const QStringList& names) {
@@ -671,15 +660,15 @@ QByteArray encodedPath(const QStringList& names) {
     return encoded(pieces.join(kSeparator));
 }
 
-QByteArray valueLines(const QList<RegValue>& values) {
+QByteArray valueLines(const QList<RegValue>& values, const QByteArray& lineEnd) {
     QByteArray out;
     for (const RegValue& value : values)
-        out += encoded(valueLine(value)) + '\n';
+        out += encoded(valueLine(value)) + lineEnd;
     return out;
 }
 
-QByteArray sectionText(const QStringList& names, const QList<RegValue>& values) {
-    return '[' + encodedPath(names) + "]\n" + valueLines(values) + '\n';
+QByteArray sectionText(const QStringList& names, const QList<RegValue>& values, const QByteArray& lineEnd) {
+    return '[' + encodedPath(names) + ']' + lineEnd + valueLines(values, lineEnd) + lineEnd;
 }
 
 // The key's names: those of the keys that exist as first written, the rest as asked for.
@@ -691,7 +680,7 @@ QStringList spelledPath(const KeyLayout& layout, const QStringList& asked) {
 // among that key's subkeys.
 Edit newKey(const KeyLayout& layout, const QStringList& names, const QList<RegValue>& values) {
     const qsizetype at = layout.subtreeEnd[layout.existingDepth];
-    return Edit{at, at, sectionText(spelledPath(layout, names), values)};
+    return Edit{at, at, sectionText(spelledPath(layout, names), values, layout.lineEnd)};
 }
 
 std::vector<Edit> setValues(const KeyLayout& layout, const QStringList& names,
@@ -723,12 +712,13 @@ std::vector<Edit> setValues(const KeyLayout& layout, const QStringList& names,
     if (added.isEmpty())
         return edits;
     if (layout.ownHeaders.empty()) { // a key told only by the paths below it
-        edits.push_back(Edit{layout.firstBelow, layout.firstBelow, sectionText(layout.spelling, added)});
+        edits.push_back(
+            Edit{layout.firstBelow, layout.firstBelow, sectionText(layout.spelling, added, layout.lineEnd)});
         return edits;
     }
     const qsizetype at =
         layout.values.empty() ? layout.ownHeaders.front().next : layout.values.back().line.next;
-    edits.push_back(Edit{at, at, valueLines(added)});
+    edits.push_back(Edit{at, at, valueLines(added, layout.lineEnd)});
     return edits;
 }
 
@@ -748,7 +738,8 @@ std::vector<Edit> removeKey(const KeyLayout& layout) {
         edits.push_back(Edit{range.begin, range.end, {}});
     if (layout.depth > 1 && !layout.parentHasSection && !layout.parentHasOthers && !edits.empty()) {
         const qsizetype at = edits.front().begin;
-        edits.push_back(Edit{at, at, sectionText(layout.spelling.mid(0, layout.depth - 1), {})});
+        edits.push_back(
+            Edit{at, at, sectionText(layout.spelling.mid(0, layout.depth - 1), {}, layout.lineEnd)});
     }
     return edits;
 }
@@ -883,7 +874,7 @@ void change(const QString& filePath, int lockTimeoutMs, const QString& errorName
         return;
 
     // Never a file that could not be read back.
-    const QByteArray changed = applyEdits(*bytes, *edits);
+    const QByteArray changed = applyEdits(*bytes, *edits, layout->lineEnd);
     if (changed.size() > Registry::maxFileBytes || !WriteFileAtomically(filePath, changed).ok())
         throw Error(setDataError(errorName));
 }
@@ -972,7 +963,8 @@ void Registry::deleteKey(const QString& key) {
                    const qsizetype fileEnd = layout.subtreeEnd[0];
                    if (fileEnd == 0)
                        return std::nullopt;
-                   return std::vector<Edit>{Edit{0, fileEnd, encoded(kSignature) + "\n\n"}};
+                   return std::vector<Edit>{
+                       Edit{0, fileEnd, encoded(kSignature) + layout.lineEnd + layout.lineEnd}};
                });
         return;
     }

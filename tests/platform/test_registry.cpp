@@ -333,7 +333,8 @@ TEST_F(RegistryTest, AReadWhileTheOtherProgramWritesAlwaysFindsTheFile) {
 }
 
 // A file beyond what the programs could ever have written is unreadable as a whole, as one that
-// cannot be opened: it reads as an empty store, and a change refuses to write over it.
+// cannot be opened: it reads as an empty store, and a change refuses to write over it. A file as
+// big as allowed reads, and takes nothing more.
 TEST_F(RegistryTest, AFileBeyondTheDepthOrSizeLimitIsUnreadableAndLeftAsItIs) {
     const auto keyAtDepth = [](int depth) {
         QByteArray header("[K");
@@ -346,20 +347,22 @@ TEST_F(RegistryTest, AFileBeyondTheDepthOrSizeLimitIsUnreadableAndLeftAsItIs) {
         const char* what;
         QByteArray bytes;
         bool readable;
+        bool writable;
     } files[] = {
-        {"as deep as allowed", keyAtDepth(Registry::maxKeyDepth), true},
-        {"one level deeper", keyAtDepth(Registry::maxKeyDepth + 1), false},
-        {"400,000 levels", keyAtDepth(400000), false},
-        {"as big as allowed", small + QByteArray(Registry::maxFileBytes - small.size(), '\n'), true},
-        {"one byte bigger", small + QByteArray(Registry::maxFileBytes - small.size() + 1, '\n'), false},
+        {"as deep as allowed", keyAtDepth(Registry::maxKeyDepth), true, true},
+        {"one level deeper", keyAtDepth(Registry::maxKeyDepth + 1), false, false},
+        {"400,000 levels", keyAtDepth(400000), false, false},
+        {"as big as allowed", small + QByteArray(Registry::maxFileBytes - small.size(), '\n'), true, false},
+        {"one byte bigger", small + QByteArray(Registry::maxFileBytes - small.size() + 1, '\n'), false,
+         false},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.what);
         writeBytes(path, file.bytes);
         EXPECT_EQ(reg.subKeyNames("").size(), file.readable ? 1 : 0);
         EXPECT_EQ(ErrorText([&] { reg.writeInteger("New", "W", 1); }),
-                  file.readable ? "" : "Failed to set data for 'W'");
-        EXPECT_EQ(fileBytes(path) == file.bytes, !file.readable);
+                  file.writable ? "" : "Failed to set data for 'W'");
+        EXPECT_EQ(fileBytes(path) == file.bytes, !file.writable);
     }
 }
 
@@ -475,6 +478,37 @@ TEST_F(RegistryTest, AWriteLeavesEveryLineItDoesNotChangeAsItWas) {
         EXPECT_EQ(after.left(file.bytes.size()), file.bytes);
         EXPECT_LT(after.size(), file.bytes.size() + 40);
         EXPECT_EQ(reg.subKeyNames(""), keys + QStringList{"Zeta"});
+    }
+}
+
+// A change touches its own lines only: a replaced line keeps its line end, a new line takes the
+// file's, and runs of blank lines anywhere in the file stay as they are.
+TEST_F(RegistryTest, AChangeKeepsLineEndsAndBlankLinesItDoesNotEdit) {
+    const QByteArray crlf = "[A]\r\n\"x\"=dword:00000001\r\n\"y\"=\"y\"\r\n\r\n\r\n; note\r\n   \r\n\r\n"
+                            "[B]\r\n\"z\"=dword:00000002\r\n\r\n\r\n";
+    const QByteArray open = "[A]\r\n\"x\"=dword:00000001\n\n\n[B]\r\n\"z\"=dword:00000002";
+    const struct {
+        const char* what;
+        QByteArray before;
+        std::function<void()> change;
+        QByteArray after;
+    } cases[] = {
+        {"a value replaced", crlf, [&] { reg.writeInteger("A", "x", 3); },
+         QByteArray(crlf).replace("00000001", "00000003")},
+        {"a value added", crlf, [&] { reg.writeInteger("B", "w", 4); },
+         QByteArray(crlf).replace("00000002\r\n", "00000002\r\n\"w\"=dword:00000004\r\n")},
+        {"a key added", crlf, [&] { reg.writeInteger("C", "w", 4); },
+         crlf + "[C]\r\n\"w\"=dword:00000004\r\n\r\n"},
+        {"an LF line replaced", open, [&] { reg.writeInteger("A", "x", 3); },
+         QByteArray(open).replace("00000001", "00000003")},
+        {"a value added after a last line without line end", open, [&] { reg.writeInteger("B", "w", 4); },
+         open + "\r\n\"w\"=dword:00000004\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, c.before);
+        c.change();
+        EXPECT_EQ(fileBytes(path), c.after);
     }
 }
 
