@@ -516,9 +516,11 @@ struct KeyLayout {
     std::vector<ValueLine> values; // the value lines of those sections, in file order
     qsizetype firstBelow = -1;     // where the first section of a key below it begins
     std::vector<Range> sections;   // the sections of the key and of every key below it
-    bool parentHasSection = false; // the key above it has a section of its own
-    bool parentHasOthers = false;  // the key above it has another subkey
-    QByteArray lineEnd;            // the one a new line takes
+    // The key above it keeps its place among its siblings and its first spelling when those
+    // sections go: a section names it before them, or the first section after the first of them
+    // that stays names it as first written.
+    bool parentKeepsPlace = false;
+    QByteArray lineEnd; // the one a new line takes
     // For each depth d: where the last section of a key at or below the path's first d pieces
     // ends, which is where a new key below that one goes.
     std::array<qsizetype, Registry::maxKeyDepth + 1> subtreeEnd{};
@@ -556,7 +558,7 @@ public:
             layout_.firstBelow = line.begin;
         if (atOrBelow && layout_.depth > 0)
             sectionBegin_ = line.begin;
-        noteParent(header, shared);
+        notePlaceOfParent(header, shared, atOrBelow);
         return true;
     }
 
@@ -589,14 +591,26 @@ private:
         layout_.existingDepth = std::max<qsizetype>(layout_.existingDepth, shared);
     }
 
-    void noteParent(const HeaderPath& header, int shared) {
+    void notePlaceOfParent(const HeaderPath& header, int shared, bool atOrBelow) {
         const qsizetype parent = layout_.depth - 1;
-        if (parent < 0 || shared != parent)
+        if (parentPlaceKnown_ || parent < 1)
             return;
-        if (header.depth() == parent)
-            layout_.parentHasSection = true;
-        else
-            layout_.parentHasOthers = true;
+        if (atOrBelow) {
+            keySeen_ = true;
+            return;
+        }
+        const bool namesParent = shared == parent;
+        if (!keySeen_ && !namesParent)
+            return;
+        layout_.parentKeepsPlace = namesParent && (!keySeen_ || spelledAsFirst(header, parent));
+        parentPlaceKnown_ = true;
+    }
+
+    bool spelledAsFirst(const HeaderPath& header, qsizetype depth) const {
+        for (qsizetype d = 0; d < depth; ++d)
+            if (decodeKeyName(header.pieces[d]) != layout_.spelling[d])
+                return false;
+        return true;
     }
 
     const QStringList& path_;
@@ -605,6 +619,8 @@ private:
     qsizetype sectionBegin_ = -1;
     qsizetype end_ = 0;
     bool inKey_ = false;
+    bool keySeen_ = false;
+    bool parentPlaceKnown_ = false;
 };
 
 std::optional<KeyLayout> scanLayout(const QByteArray& bytes, const QStringList& path) {
@@ -731,12 +747,13 @@ std::vector<Edit> removeValue(const KeyLayout& layout, const QString& name) {
     return edits;
 }
 
-// The key above keeps existing when the last key below it goes: it gets a section of its own.
+// The key above stays where it was, as it was spelled first, also when the last key below it
+// goes: where the sections that went named it first, it gets a section of its own.
 std::vector<Edit> removeKey(const KeyLayout& layout) {
     std::vector<Edit> edits;
     for (const Range& range : layout.sections)
         edits.push_back(Edit{range.begin, range.end, {}});
-    if (layout.depth > 1 && !layout.parentHasSection && !layout.parentHasOthers && !edits.empty()) {
+    if (layout.depth > 1 && !layout.parentKeepsPlace && !edits.empty()) {
         const qsizetype at = edits.front().begin;
         edits.push_back(
             Edit{at, at, sectionText(layout.spelling.mid(0, layout.depth - 1), {}, layout.lineEnd)});

@@ -512,6 +512,29 @@ TEST_F(RegistryTest, AChangeKeepsLineEndsAndBlankLinesItDoesNotEdit) {
     }
 }
 
+// When the first section naming a key goes with a key below it, the key keeps its place among
+// its siblings and the spelling it was first written in.
+TEST_F(RegistryTest, DeletingAKeyLeavesTheKeysAboveItWhereAndAsTheyWere) {
+    const struct {
+        const char* file;
+        const char* deleted;
+        const char* key;
+        QStringList subKeys;
+    } cases[] = {
+        {"[P\\A]\n\"V\"=dword:00000001\n[Q]\n[p\\B]\n", "P\\A", "", {"P", "Q"}},
+        {"[P\\A]\n[Q]\n[p]\n", "P\\A", "", {"P", "Q"}},
+        {"[X\\P\\A]\n[X\\Y]\n[x\\p\\B]\n", "X\\P\\A", "X", {"P", "Y"}},
+        {"[X\\P\\A]\n[Y]\n[x\\p]\n", "X\\P\\A", "", {"X", "Y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeBytes(path, c.file);
+        reg.deleteKey(c.deleted);
+        EXPECT_EQ(reg.subKeyNames(c.key), c.subKeys);
+        EXPECT_FALSE(reg.keyExists(c.deleted));
+    }
+}
+
 // The file the programs write reads back, and changes, exactly as it always has.
 TEST_F(RegistryTest, TheProgramsFileKeepsItsLayout) {
     const QString examiner = QStringLiteral("SOFTWARE\\Brelkano\\VXG\\Verirozaz");
