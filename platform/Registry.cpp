@@ -35,11 +35,14 @@
 //   "LastName"="Default"
 //
 // A section header names a key by its full path; a key that holds nothing but other keys has
-// no section of its own, the paths below it name it. Key names are written as they are,
-// except that control characters, "%" and "\" are written as %XX. Names and string data are
-// quoted, with \\, \", \n, \r, \t and \xHH for the other control characters. Sections of the
-// same key (in any letter case) make one key; a value written twice keeps its first place and
-// its last data.
+// no section of its own, the paths below it name it. A header may be followed by blanks and a
+// ";" comment, and a line that starts with ";" is a comment. Key names are written as they are,
+// except that control characters, "%", "\" and a ";" that would end the header after a "]" of
+// the name are written as %XX. Names and string data are quoted, with \\, \", \n, \r, \t and
+// \xHH for the other control characters. Sections of the same key (in any letter case) make one
+// key; a value written twice keeps its first place and its last data. A line that is none of
+// these ends the values of the key before it: what follows it up to the next header belongs to
+// no key, so that a header the reader fails to see never merges two keys.
 //
 // A change edits the file's text where the key it changes lies and leaves every other line
 // byte for byte as it was, line ends and blank lines included: lines that are none of the above,
@@ -264,11 +267,15 @@ bool unquote(QStringView line, qsizetype& pos, QString& out) {
 
 QString encodeKeyName(const QString& name) {
     QString out;
+    bool afterBracket = false; // a ";" here would end the header at the name's "]"
     for (QChar c : name) {
-        if (isControl(c) || c == u'%' || c == kSeparator)
+        if (isControl(c) || c == u'%' || c == kSeparator || (c == u';' && afterBracket)) {
             out += u'%' + hex2(c.unicode());
-        else
-            out += c;
+            afterBracket = false;
+            continue;
+        }
+        out += c;
+        afterBracket = c == u']' || (afterBracket && c.isSpace());
     }
     return out;
 }
@@ -339,6 +346,22 @@ struct Line {
     qsizetype next = 0;
 };
 
+// Where the closing "]" of the section header lies in a trimmed line; -1 when the line is no
+// header. A key name may hold "]" itself, so the header ends at the first "]" that only blanks
+// or a comment follow.
+qsizetype headerClose(QStringView text) {
+    if (!text.startsWith(u'['))
+        return -1;
+    for (qsizetype close = text.indexOf(u']', 1); close >= 0; close = text.indexOf(u']', close + 1)) {
+        qsizetype after = close + 1;
+        while (after < text.size() && text[after].isSpace())
+            ++after;
+        if (after == text.size() || text[after] == u';')
+            return close;
+    }
+    return -1;
+}
+
 // The line end a new line takes: the one the file's first line has.
 QByteArray fileLineEnd(const QByteArray& bytes) {
     const qsizetype lineFeed = bytes.indexOf('\n');
@@ -371,8 +394,13 @@ public:
 
     const Line& line() const { return line_; }
     QStringView text() const { return text_; }
-    bool isBlank() const { return text_.isEmpty() || text_ == kSignature; }
-    bool isHeader() const { return text_.size() >= 2 && text_.front() == u'[' && text_.back() == u']'; }
+    // Blank lines and comments (the signature is one) belong to no key and end none.
+    bool isBlank() const { return text_.isEmpty() || text_.front() == u';'; }
+    // The key path a section header names, as the file spells it; nullopt for any other line.
+    std::optional<QStringView> headerText() const {
+        const qsizetype close = headerClose(text_);
+        return close < 0 ? std::nullopt : std::optional<QStringView>(text_.sliced(1, close - 1));
+    }
 
 private:
     const QByteArray& bytes_;
@@ -390,9 +418,9 @@ struct HeaderPath {
     qsizetype depth() const { return pieces.size(); }
 };
 
-HeaderPath headerPath(QStringView header) {
+HeaderPath headerPath(QStringView headerText) {
     HeaderPath path;
-    for (QStringView piece : header.sliced(1, header.size() - 2).tokenize(kSeparator, Qt::SkipEmptyParts)) {
+    for (QStringView piece : headerText.tokenize(kSeparator, Qt::SkipEmptyParts)) {
         if (path.pieces.size() == Registry::maxKeyDepth) {
             path.tooDeep = true;
             break;
@@ -468,8 +496,8 @@ std::optional<KeyState> readKeyState(const QByteArray& bytes, const QStringList&
     while (lines.next()) {
         if (lines.isBlank())
             continue;
-        if (lines.isHeader()) {
-            const HeaderPath header = headerPath(lines.text());
+        if (const std::optional<QStringView> headerText = lines.headerText()) {
+            const HeaderPath header = headerPath(*headerText);
             if (header.tooDeep)
                 return std::nullopt;
             const bool atOrBelow = sharedDepth(header, path) == path.size();
@@ -487,8 +515,12 @@ std::optional<KeyState> readKeyState(const QByteArray& bytes, const QStringList&
             continue;
         }
         RegValue value;
-        if (inKey && parseValueLine(lines.text(), value))
+        if (!inKey)
+            continue;
+        if (parseValueLine(lines.text(), value))
             values.add(value);
+        else
+            inKey = false;
     }
     state.values = values.values();
     return state;
@@ -564,8 +596,12 @@ public:
 
     void otherLine(QStringView text, const Line& line) {
         RegValue value;
-        if (inKey_ && parseValueLine(text, value))
+        if (!inKey_)
+            return;
+        if (parseValueLine(text, value))
             layout_.values.push_back(ValueLine{line, value.name, folded(value.name)});
+        else
+            inKey_ = false;
     }
 
     KeyLayout finish() {
@@ -629,9 +665,10 @@ std::optional<KeyLayout> scanLayout(const QByteArray& bytes, const QStringList& 
     while (lines.next()) {
         if (lines.isBlank())
             continue;
-        if (!lines.isHeader())
+        const std::optional<QStringView> headerText = lines.headerText();
+        if (!headerText)
             scan.otherLine(lines.text(), lines.line());
-        else if (!scan.header(headerPath(lines.text()), lines.line()))
+        else if (!scan.header(headerPath(*headerText), lines.line()))
             return std::nullopt;
     }
     return scan.finish();

@@ -231,7 +231,8 @@ TEST_F(RegistryTest, EmptyPiecesOfAKeyPathAreDropped) {
 }
 
 TEST_F(RegistryTest, OddCharactersInKeyAndValueNamesRoundTrip) {
-    const QStringList keys{"Per%cent", "[bracket]", "a]b[c", "tab\there", "quote\"d", "=equals", " spaced "};
+    const QStringList keys{"Per%cent", "[bracket]", "a]b[c",    "tab\there",
+                           "quote\"d", "=equals",   " spaced ", "x] ;y"};
     for (const QString& key : keys)
         reg.writeString("Odd\\" + key, "name \\ with \" odd = chars\n", key);
     const Registry other(path);
@@ -268,21 +269,19 @@ TEST_F(RegistryTest, ADamagedFileReadsWhatIsReadableAndLosesNothingOnTheNextWrit
     writeBytes(path, damaged);
 
     EXPECT_EQ(reg.readInteger("Good", "Kept"), 7);
-    EXPECT_EQ(reg.readString("Good", "Text"), "still good");
     EXPECT_EQ(reg.readInteger("Other", "Crlf"), 1);
-    EXPECT_EQ(reg.valueNames("Good"), (QStringList{"Kept", "Text"}));
+    EXPECT_EQ(reg.valueNames("Good"), QStringList{"Kept"}); // the damaged line ends the key
     EXPECT_EQ(ErrorText([&] { reg.readInteger("Good", "BadNumber"); }), "Failed to get data for 'BadNumber'");
     EXPECT_EQ(reg.readString("Good", "Unterminated"), QString());
 
     reg.writeInteger("New", "Value", 42);
     const Registry after(path);
     EXPECT_EQ(after.readInteger("Good", "Kept"), 7);
-    EXPECT_EQ(after.readString("Good", "Text"), "still good");
     EXPECT_EQ(after.readInteger("Other", "Crlf"), 1);
     EXPECT_EQ(after.readInteger("New", "Value"), 42);
     const QString text = QString::fromUtf8(fileBytes(path));
     for (const char* line : {"garbage before any key", "\"BadNumber\"=dword:xyz", "\"Unterminated\"=\"abc",
-                             "no equals sign at all", "[Broken header"})
+                             "no equals sign at all", "[Broken header", "\"Text\"=\"still good\""})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
 }
 
@@ -532,6 +531,32 @@ TEST_F(RegistryTest, DeletingAKeyLeavesTheKeysAboveItWhereAndAsTheyWere) {
         reg.deleteKey(c.deleted);
         EXPECT_EQ(reg.subKeyNames(c.key), c.subKeys);
         EXPECT_FALSE(reg.keyExists(c.deleted));
+    }
+}
+
+// A header may carry a comment. A line that is neither header nor value ends the key before it:
+// the values after it, up to the next header, are no key's, neither to read nor to change.
+TEST_F(RegistryTest, ALineAfterAKeyThatIsNoValueEndsItsValues) {
+    const struct {
+        const char* line;
+        bool header;
+    } lines[] = {
+        {"[S\\B] ; note", true}, {"[S\\B];", true}, {" [S\\B]\t; a]b ", true}, {"[S\\B] note", false},
+        {"[S\\B", false},        {"S\\B]", false},  {"no value", false},       {"\"N\"=dword:xyz", false},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        const QByteArray before = QByteArray("[S\\A]\n\"GivenVopr\"=dword:00000005\n") + l.line +
+                                  "\n\"GivenVopr\"=dword:00000063\n\"Na1\"=dword:00000001\n";
+        writeBytes(path, before);
+        EXPECT_EQ(reg.subKeyNames("S"), l.header ? QStringList({"A", "B"}) : QStringList{"A"});
+        EXPECT_EQ(reg.valueNames("S\\A"), QStringList{"GivenVopr"});
+        EXPECT_EQ(reg.readInteger("S\\A", "GivenVopr"), 5);
+        if (l.header) {
+            EXPECT_EQ(reg.readInteger("S\\B", "GivenVopr"), 99);
+        }
+        reg.writeInteger("S\\A", "GivenVopr", 6);
+        EXPECT_EQ(fileBytes(path), QByteArray(before).replace("00000005", "00000006"));
     }
 }
 
