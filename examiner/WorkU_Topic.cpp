@@ -58,10 +58,13 @@ bool TWorkF::OpenTopicClick(QObject* sender) {
     S.QueIndex = 0;
     if (StatusPanel0)
         StatusPanel0->setText(lang(54));
+    // The box holds the idle update off while it is open: F1 over it must already show the
+    // help of the state the topic has brought.
+    S.AttState = Ready;
+    QuickHelpAUpdate();
     if (sender)
         vxg::ShowMessage(vxg::DlgKind::Information, lang(55), vxg::DlgButtons::Ok, this);
     ShowTopicTitle();
-    S.AttState = Ready;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -76,6 +77,9 @@ QTextBrowser* Help::ensureWindow() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
     window->resize(720, 540);
+    // Esc closes it as it closes every other window of the programs; hidden, it is shown again
+    // for the next page.
+    new QShortcut(QKeySequence(Qt::Key_Escape), window, window, &QWidget::close);
     QObject::connect(browser, &QTextBrowser::sourceChanged, window, [window, browser, this] {
         const QString title = browser->documentTitle();
         window->setWindowTitle(title.isEmpty() ? helpFile_ : title);

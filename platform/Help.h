@@ -1,7 +1,7 @@
 #pragma once
 // The help "file": HTML pages compiled in under :/help/<lang>/<topic>.html, lang "en" or "ru",
-// shown in one help window. Contents is the page "contents". Help asked for while a modal dialog
-// is open shows in front of that dialog and takes input while it stays open.
+// shown in one help window, which Esc closes. Contents is the page "contents". Help asked for
+// while a modal dialog is open shows in front of that dialog and takes input while it stays open.
 #include <QPointer>
 #include <QString>
 

@@ -35,17 +35,22 @@
 //   "LastName"="Default"
 //
 // A section header names a key by its full path; a key that holds nothing but other keys has
-// no section of its own, the paths below it name it. Key names are written as they are,
-// except that control characters, "%" and "\" are written as %XX. Names and string data are
-// quoted, with \\, \", \n, \r, \t and \xHH for the other control characters. Sections of the
-// same key (in any letter case) make one key; a value written twice keeps its first place and
-// its last data.
+// no section of its own, the paths below it name it. A header may be followed by blanks and a
+// ";" comment, and a line that starts with ";" is a comment. Key names are written as they are,
+// except that control characters, "%", "\" and a ";" that would end the header after a "]" of
+// the name are written as %XX. Names and string data are quoted, with \\, \", \n, \r, \t and
+// \xHH for the other control characters. Sections of the same key (in any letter case) make one
+// key; a value written twice keeps its first place and its last data. A line that is none of
+// these ends the values of the key before it: what follows it up to the next header belongs to
+// no key, so that a header the reader fails to see never merges two keys.
 //
 // A change edits the file's text where the key it changes lies and leaves every other line
-// byte for byte as it was: lines that are none of the above, a damaged or hand-edited file and
-// bytes that are not UTF-8 lose nothing on the next change. A byte that is not part of valid
-// UTF-8 reads as a character of its own (U+DC80 to U+DCFF), which is written back as that byte,
-// so that a name in another code page keeps its bytes through a program that reads and writes it.
+// byte for byte as it was, line ends and blank lines included: lines that are none of the above,
+// a damaged or hand-edited file and bytes that are not UTF-8 lose nothing on the next change. A
+// replaced line keeps its line end; a new line takes the one of the file's first line (LF or
+// CRLF). A byte that is not part of valid UTF-8 reads as a character of its own (U+DC80 to
+// U+DCFF), which is written back as that byte, so that a name in another code page keeps its
+// bytes through a program that reads and writes it.
 //
 // Neither reading nor changing builds the whole tree of keys: a read walks the file once and
 // keeps only what the key asked for holds, a change only where that key's lines lie, so both
@@ -262,11 +267,15 @@ bool unquote(QStringView line, qsizetype& pos, QString& out) {
 
 QString encodeKeyName(const QString& name) {
     QString out;
+    bool afterBracket = false; // a ";" here would end the header at the name's "]"
     for (QChar c : name) {
-        if (isControl(c) || c == u'%' || c == kSeparator)
+        if (isControl(c) || c == u'%' || c == kSeparator || (c == u';' && afterBracket)) {
             out += u'%' + hex2(c.unicode());
-        else
-            out += c;
+            afterBracket = false;
+            continue;
+        }
+        out += c;
+        afterBracket = c == u']' || (afterBracket && c.isSpace());
     }
     return out;
 }
@@ -329,13 +338,35 @@ QString valueLine(const RegValue& value) {
 
 // ---- lines of the file -------------------------------------------------------------------
 
-// Where a line's bytes lie: [begin, end) without its line end, next where the line after it
-// begins.
+// Where a line's bytes lie: [begin, end) without its line end (LF or CRLF), next where the line
+// after it begins.
 struct Line {
     qsizetype begin = 0;
     qsizetype end = 0;
     qsizetype next = 0;
 };
+
+// Where the closing "]" of the section header lies in a trimmed line; -1 when the line is no
+// header. A key name may hold "]" itself, so the header ends at the first "]" that only blanks
+// or a comment follow.
+qsizetype headerClose(QStringView text) {
+    if (!text.startsWith(u'['))
+        return -1;
+    for (qsizetype close = text.indexOf(u']', 1); close >= 0; close = text.indexOf(u']', close + 1)) {
+        qsizetype after = close + 1;
+        while (after < text.size() && text[after].isSpace())
+            ++after;
+        if (after == text.size() || text[after] == u';')
+            return close;
+    }
+    return -1;
+}
+
+// The line end a new line takes: the one the file's first line has.
+QByteArray fileLineEnd(const QByteArray& bytes) {
+    const qsizetype lineFeed = bytes.indexOf('\n');
+    return lineFeed > 0 && bytes[lineFeed - 1] == '\r' ? QByteArray("\r\n") : QByteArray("\n");
+}
 
 // Walks the lines of the file, each decoded and trimmed as the reader sees it.
 class LineScanner {
@@ -352,6 +383,8 @@ public:
         const qsizetype lineEnd = bytes_.indexOf('\n', pos_);
         line_.begin = pos_;
         line_.end = lineEnd < 0 ? bytes_.size() : lineEnd;
+        if (lineEnd > pos_ && bytes_[lineEnd - 1] == '\r')
+            --line_.end;
         line_.next = lineEnd < 0 ? bytes_.size() : lineEnd + 1;
         pos_ = line_.next;
         decode(QByteArrayView(bytes_).sliced(line_.begin, line_.end - line_.begin), decoded_);
@@ -361,8 +394,13 @@ public:
 
     const Line& line() const { return line_; }
     QStringView text() const { return text_; }
-    bool isBlank() const { return text_.isEmpty() || text_ == kSignature; }
-    bool isHeader() const { return text_.size() >= 2 && text_.front() == u'[' && text_.back() == u']'; }
+    // Blank lines and comments (the signature is one) belong to no key and end none.
+    bool isBlank() const { return text_.isEmpty() || text_.front() == u';'; }
+    // The key path a section header names, as the file spells it; nullopt for any other line.
+    std::optional<QStringView> headerText() const {
+        const qsizetype close = headerClose(text_);
+        return close < 0 ? std::nullopt : std::optional<QStringView>(text_.sliced(1, close - 1));
+    }
 
 private:
     const QByteArray& bytes_;
@@ -380,9 +418,9 @@ struct HeaderPath {
     qsizetype depth() const { return pieces.size(); }
 };
 
-HeaderPath headerPath(QStringView header) {
+HeaderPath headerPath(QStringView headerText) {
     HeaderPath path;
-    for (QStringView piece : header.sliced(1, header.size() - 2).tokenize(kSeparator, Qt::SkipEmptyParts)) {
+    for (QStringView piece : headerText.tokenize(kSeparator, Qt::SkipEmptyParts)) {
         if (path.pieces.size() == Registry::maxKeyDepth) {
             path.tooDeep = true;
             break;
@@ -458,8 +496,8 @@ std::optional<KeyState> readKeyState(const QByteArray& bytes, const QStringList&
     while (lines.next()) {
         if (lines.isBlank())
             continue;
-        if (lines.isHeader()) {
-            const HeaderPath header = headerPath(lines.text());
+        if (const std::optional<QStringView> headerText = lines.headerText()) {
+            const HeaderPath header = headerPath(*headerText);
             if (header.tooDeep)
                 return std::nullopt;
             const bool atOrBelow = sharedDepth(header, path) == path.size();
@@ -477,8 +515,12 @@ std::optional<KeyState> readKeyState(const QByteArray& bytes, const QStringList&
             continue;
         }
         RegValue value;
-        if (inKey && parseValueLine(lines.text(), value))
+        if (!inKey)
+            continue;
+        if (parseValueLine(lines.text(), value))
             values.add(value);
+        else
+            inKey = false;
     }
     state.values = values.values();
     return state;
@@ -506,8 +548,11 @@ struct KeyLayout {
     std::vector<ValueLine> values; // the value lines of those sections, in file order
     qsizetype firstBelow = -1;     // where the first section of a key below it begins
     std::vector<Range> sections;   // the sections of the key and of every key below it
-    bool parentHasSection = false; // the key above it has a section of its own
-    bool parentHasOthers = false;  // the key above it has another subkey
+    // The key above it keeps its place among its siblings and its first spelling when those
+    // sections go: a section names it before them, or the first section after the first of them
+    // that stays names it as first written.
+    bool parentKeepsPlace = false;
+    QByteArray lineEnd; // the one a new line takes
     // For each depth d: where the last section of a key at or below the path's first d pieces
     // ends, which is where a new key below that one goes.
     std::array<qsizetype, Registry::maxKeyDepth + 1> subtreeEnd{};
@@ -525,6 +570,7 @@ public:
             layout_.ownHeaders.push_back(Line{0, 0, LineScanner(bytes).start()});
         inKey_ = path.isEmpty();
         end_ = bytes.size();
+        layout_.lineEnd = fileLineEnd(bytes);
     }
 
     // False when a key of the file lies deeper than the limit.
@@ -544,14 +590,18 @@ public:
             layout_.firstBelow = line.begin;
         if (atOrBelow && layout_.depth > 0)
             sectionBegin_ = line.begin;
-        noteParent(header, shared);
+        notePlaceOfParent(header, shared, atOrBelow);
         return true;
     }
 
     void otherLine(QStringView text, const Line& line) {
         RegValue value;
-        if (inKey_ && parseValueLine(text, value))
+        if (!inKey_)
+            return;
+        if (parseValueLine(text, value))
             layout_.values.push_back(ValueLine{line, value.name, folded(value.name)});
+        else
+            inKey_ = false;
     }
 
     KeyLayout finish() {
@@ -577,14 +627,26 @@ private:
         layout_.existingDepth = std::max<qsizetype>(layout_.existingDepth, shared);
     }
 
-    void noteParent(const HeaderPath& header, int shared) {
+    void notePlaceOfParent(const HeaderPath& header, int shared, bool atOrBelow) {
         const qsizetype parent = layout_.depth - 1;
-        if (parent < 0 || shared != parent)
+        if (parentPlaceKnown_ || parent < 1)
             return;
-        if (header.depth() == parent)
-            layout_.parentHasSection = true;
-        else
-            layout_.parentHasOthers = true;
+        if (atOrBelow) {
+            keySeen_ = true;
+            return;
+        }
+        const bool namesParent = shared == parent;
+        if (!keySeen_ && !namesParent)
+            return;
+        layout_.parentKeepsPlace = namesParent && (!keySeen_ || spelledAsFirst(header, parent));
+        parentPlaceKnown_ = true;
+    }
+
+    bool spelledAsFirst(const HeaderPath& header, qsizetype depth) const {
+        for (qsizetype d = 0; d < depth; ++d)
+            if (decodeKeyName(header.pieces[d]) != layout_.spelling[d])
+                return false;
+        return true;
     }
 
     const QStringList& path_;
@@ -593,6 +655,8 @@ private:
     qsizetype sectionBegin_ = -1;
     qsizetype end_ = 0;
     bool inKey_ = false;
+    bool keySeen_ = false;
+    bool parentPlaceKnown_ = false;
 };
 
 std::optional<KeyLayout> scanLayout(const QByteArray& bytes, const QStringList& path) {
@@ -601,9 +665,10 @@ std::optional<KeyLayout> scanLayout(const QByteArray& bytes, const QStringList& 
     while (lines.next()) {
         if (lines.isBlank())
             continue;
-        if (!lines.isHeader())
+        const std::optional<QStringView> headerText = lines.headerText();
+        if (!headerText)
             scan.otherLine(lines.text(), lines.line());
-        else if (!scan.header(headerPath(lines.text()), lines.line()))
+        else if (!scan.header(headerPath(*headerText), lines.line()))
             return std::nullopt;
     }
     return scan.finish();
@@ -618,50 +683,27 @@ struct Edit {
     QByteArray text;
 };
 
-bool isBlankLine(QByteArrayView line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-// Blank lines carry nothing: a run of them is written as one, so that padding never keeps a
-// change from fitting within the size limit.
-QByteArray withoutBlankRuns(const QByteArray& bytes) {
-    QByteArray out;
-    out.reserve(bytes.size());
-    bool lastBlank = false;
-    for (qsizetype pos = 0; pos < bytes.size();) {
-        const qsizetype lineEnd = bytes.indexOf('\n', pos);
-        const qsizetype next = lineEnd < 0 ? bytes.size() : lineEnd + 1;
-        const QByteArrayView line = QByteArrayView(bytes).sliced(pos, next - pos);
-        const bool blank = isBlankLine(line.first(lineEnd < 0 ? line.size() : line.size() - 1));
-        if (!(blank && lastBlank))
-            out += line;
-        lastBlank = blank;
-        pos = next;
-    }
-    return out;
-}
-
-QByteArray applyEdits(const QByteArray& bytes, std::vector<Edit> edits) {
+QByteArray applyEdits(const QByteArray& bytes, std::vector<Edit> edits, const QByteArray& lineEnd) {
     // Insertions at a place come before what is cut from there, in the order they were made.
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
         return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
     });
     QByteArray out;
     if (bytes.isEmpty())
-        out = encoded(kSignature) + "\n\n";
+        out = encoded(kSignature) + lineEnd + lineEnd;
     bool lastLineOpen = !bytes.isEmpty() && !bytes.endsWith('\n');
     qsizetype pos = 0;
     for (const Edit& edit : edits) {
         out += QByteArrayView(bytes).sliced(pos, edit.begin - pos);
         if (edit.begin == bytes.size() && lastLineOpen && !edit.text.isEmpty()) {
-            out += '\n'; // text added after a last line that has no line end
+            out += lineEnd; // text added after a last line that has no line end
             lastLineOpen = false;
         }
         out += edit.text;
         pos = std::max(pos, edit.end);
     }
     out += QByteArrayView(bytes).sliced(pos);
-    return withoutBlankRuns(out);
+    return out;
 }
 
 QByteArray encodedPath(const QStringList& names) {
@@ -671,15 +713,15 @@ QByteArray encodedPath(const QStringList& names) {
     return encoded(pieces.join(kSeparator));
 }
 
-QByteArray valueLines(const QList<RegValue>& values) {
+QByteArray valueLines(const QList<RegValue>& values, const QByteArray& lineEnd) {
     QByteArray out;
     for (const RegValue& value : values)
-        out += encoded(valueLine(value)) + '\n';
+        out += encoded(valueLine(value)) + lineEnd;
     return out;
 }
 
-QByteArray sectionText(const QStringList& names, const QList<RegValue>& values) {
-    return '[' + encodedPath(names) + "]\n" + valueLines(values) + '\n';
+QByteArray sectionText(const QStringList& names, const QList<RegValue>& values, const QByteArray& lineEnd) {
+    return '[' + encodedPath(names) + ']' + lineEnd + valueLines(values, lineEnd) + lineEnd;
 }
 
 // The key's names: those of the keys that exist as first written, the rest as asked for.
@@ -691,7 +733,7 @@ QStringList spelledPath(const KeyLayout& layout, const QStringList& asked) {
 // among that key's subkeys.
 Edit newKey(const KeyLayout& layout, const QStringList& names, const QList<RegValue>& values) {
     const qsizetype at = layout.subtreeEnd[layout.existingDepth];
-    return Edit{at, at, sectionText(spelledPath(layout, names), values)};
+    return Edit{at, at, sectionText(spelledPath(layout, names), values, layout.lineEnd)};
 }
 
 std::vector<Edit> setValues(const KeyLayout& layout, const QStringList& names,
@@ -723,12 +765,13 @@ std::vector<Edit> setValues(const KeyLayout& layout, const QStringList& names,
     if (added.isEmpty())
         return edits;
     if (layout.ownHeaders.empty()) { // a key told only by the paths below it
-        edits.push_back(Edit{layout.firstBelow, layout.firstBelow, sectionText(layout.spelling, added)});
+        edits.push_back(
+            Edit{layout.firstBelow, layout.firstBelow, sectionText(layout.spelling, added, layout.lineEnd)});
         return edits;
     }
     const qsizetype at =
         layout.values.empty() ? layout.ownHeaders.front().next : layout.values.back().line.next;
-    edits.push_back(Edit{at, at, valueLines(added)});
+    edits.push_back(Edit{at, at, valueLines(added, layout.lineEnd)});
     return edits;
 }
 
@@ -741,14 +784,16 @@ std::vector<Edit> removeValue(const KeyLayout& layout, const QString& name) {
     return edits;
 }
 
-// The key above keeps existing when the last key below it goes: it gets a section of its own.
+// The key above stays where it was, as it was spelled first, also when the last key below it
+// goes: where the sections that went named it first, it gets a section of its own.
 std::vector<Edit> removeKey(const KeyLayout& layout) {
     std::vector<Edit> edits;
     for (const Range& range : layout.sections)
         edits.push_back(Edit{range.begin, range.end, {}});
-    if (layout.depth > 1 && !layout.parentHasSection && !layout.parentHasOthers && !edits.empty()) {
+    if (layout.depth > 1 && !layout.parentKeepsPlace && !edits.empty()) {
         const qsizetype at = edits.front().begin;
-        edits.push_back(Edit{at, at, sectionText(layout.spelling.mid(0, layout.depth - 1), {})});
+        edits.push_back(
+            Edit{at, at, sectionText(layout.spelling.mid(0, layout.depth - 1), {}, layout.lineEnd)});
     }
     return edits;
 }
@@ -883,7 +928,7 @@ void change(const QString& filePath, int lockTimeoutMs, const QString& errorName
         return;
 
     // Never a file that could not be read back.
-    const QByteArray changed = applyEdits(*bytes, *edits);
+    const QByteArray changed = applyEdits(*bytes, *edits, layout->lineEnd);
     if (changed.size() > Registry::maxFileBytes || !WriteFileAtomically(filePath, changed).ok())
         throw Error(setDataError(errorName));
 }
@@ -972,7 +1017,8 @@ void Registry::deleteKey(const QString& key) {
                    const qsizetype fileEnd = layout.subtreeEnd[0];
                    if (fileEnd == 0)
                        return std::nullopt;
-                   return std::vector<Edit>{Edit{0, fileEnd, encoded(kSignature) + "\n\n"}};
+                   return std::vector<Edit>{
+                       Edit{0, fileEnd, encoded(kSignature) + layout.lineEnd + layout.lineEnd}};
                });
         return;
     }

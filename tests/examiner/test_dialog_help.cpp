@@ -4,6 +4,8 @@
 
 #include "Help.h"
 #include "HelpWindowProbe.h"
+#include "QuestionFile.h"
+#include "QuestionFiles.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -32,6 +34,28 @@ TEST_F(DialogHelpTest, F1OverTheExaminersBoxesAndFileDialogsShowsTheStatesHelpIn
         EXPECT_EQ(examiner->State.AttState, StatusQuo) << "cancelled, no topic opened";
     }
     dialogs = ScriptedDialogs::install(); // whatever the closing asks is answered
+}
+
+// The box that tells a topic is open: F1 over it shows the help of the state the topic brought,
+// the one the status bar already tells, not the page of the state before.
+TEST_F(DialogHelpTest, F1OverTheBoxOfAnOpenedTopicShowsTheHelpOfTheStateNowInForce) {
+    makeAdaptedFolder();
+    const QString topic = programDir.filePath("physics.vxg");
+    WriteQuestionFile(topic, testfiles::MakeTopic(3));
+    // Real boxes; the file dialog answers with the topic.
+    struct TopicChosen : vxg::QtDialogs {
+        QString topic;
+        std::optional<QString> openFile(const vxg::FileDialogRequest&, QWidget*) override { return topic; }
+    };
+    auto real = std::make_unique<TopicChosen>();
+    real->topic = topic;
+    vxg::Dialogs::install(std::move(real));
+    TWorkF& w = startAndShow();
+
+    ExpectF1HelpOver<QMessageBox>([&w] { w.OpenTopic->trigger(); },
+                                  QStringLiteral("qrc:/help/en/IDH_Ready.html"));
+    EXPECT_EQ(examiner->State.AttState, Ready);
+    dialogs = ScriptedDialogs::install();
 }
 
 } // namespace

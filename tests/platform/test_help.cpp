@@ -2,8 +2,10 @@
 
 #include "HelpWindowProbe.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWidget>
@@ -127,4 +129,22 @@ TEST_F(HelpTest, HelpFromAModalDialogIsItsWindowWhileItRuns) {
     EXPECT_EQ(help.window(), nullptr);
     EXPECT_EQ(help.showContents(), ":/help/en/contents.html");
     EXPECT_TRUE(HelpShownAsWindowOf(nullptr));
+}
+
+// Esc closes the help window, also one shown from a dialog, which stays open.
+TEST_F(HelpTest, EscClosesTheHelpWindowAndNothingElse) {
+    QDialog dialog;
+    bool closed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        help.showContents();
+        QWidget* window = help.window();
+        if (window && QTest::qWaitForWindowActive(window)) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            closed = QTest::qWaitFor([window] { return !window->isVisible(); }, 10000);
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(closed);
 }

@@ -231,7 +231,8 @@ TEST_F(RegistryTest, EmptyPiecesOfAKeyPathAreDropped) {
 }
 
 TEST_F(RegistryTest, OddCharactersInKeyAndValueNamesRoundTrip) {
-    const QStringList keys{"Per%cent", "[bracket]", "a]b[c", "tab\there", "quote\"d", "=equals", " spaced "};
+    const QStringList keys{"Per%cent", "[bracket]", "a]b[c",    "tab\there",
+                           "quote\"d", "=equals",   " spaced ", "x] ;y"};
     for (const QString& key : keys)
         reg.writeString("Odd\\" + key, "name \\ with \" odd = chars\n", key);
     const Registry other(path);
@@ -268,21 +269,19 @@ TEST_F(RegistryTest, ADamagedFileReadsWhatIsReadableAndLosesNothingOnTheNextWrit
     writeBytes(path, damaged);
 
     EXPECT_EQ(reg.readInteger("Good", "Kept"), 7);
-    EXPECT_EQ(reg.readString("Good", "Text"), "still good");
     EXPECT_EQ(reg.readInteger("Other", "Crlf"), 1);
-    EXPECT_EQ(reg.valueNames("Good"), (QStringList{"Kept", "Text"}));
+    EXPECT_EQ(reg.valueNames("Good"), QStringList{"Kept"}); // the damaged line ends the key
     EXPECT_EQ(ErrorText([&] { reg.readInteger("Good", "BadNumber"); }), "Failed to get data for 'BadNumber'");
     EXPECT_EQ(reg.readString("Good", "Unterminated"), QString());
 
     reg.writeInteger("New", "Value", 42);
     const Registry after(path);
     EXPECT_EQ(after.readInteger("Good", "Kept"), 7);
-    EXPECT_EQ(after.readString("Good", "Text"), "still good");
     EXPECT_EQ(after.readInteger("Other", "Crlf"), 1);
     EXPECT_EQ(after.readInteger("New", "Value"), 42);
     const QString text = QString::fromUtf8(fileBytes(path));
     for (const char* line : {"garbage before any key", "\"BadNumber\"=dword:xyz", "\"Unterminated\"=\"abc",
-                             "no equals sign at all", "[Broken header"})
+                             "no equals sign at all", "[Broken header", "\"Text\"=\"still good\""})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
 }
 
@@ -333,7 +332,8 @@ TEST_F(RegistryTest, AReadWhileTheOtherProgramWritesAlwaysFindsTheFile) {
 }
 
 // A file beyond what the programs could ever have written is unreadable as a whole, as one that
-// cannot be opened: it reads as an empty store, and a change refuses to write over it.
+// cannot be opened: it reads as an empty store, and a change refuses to write over it. A file as
+// big as allowed reads, and takes nothing more.
 TEST_F(RegistryTest, AFileBeyondTheDepthOrSizeLimitIsUnreadableAndLeftAsItIs) {
     const auto keyAtDepth = [](int depth) {
         QByteArray header("[K");
@@ -346,20 +346,22 @@ TEST_F(RegistryTest, AFileBeyondTheDepthOrSizeLimitIsUnreadableAndLeftAsItIs) {
         const char* what;
         QByteArray bytes;
         bool readable;
+        bool writable;
     } files[] = {
-        {"as deep as allowed", keyAtDepth(Registry::maxKeyDepth), true},
-        {"one level deeper", keyAtDepth(Registry::maxKeyDepth + 1), false},
-        {"400,000 levels", keyAtDepth(400000), false},
-        {"as big as allowed", small + QByteArray(Registry::maxFileBytes - small.size(), '\n'), true},
-        {"one byte bigger", small + QByteArray(Registry::maxFileBytes - small.size() + 1, '\n'), false},
+        {"as deep as allowed", keyAtDepth(Registry::maxKeyDepth), true, true},
+        {"one level deeper", keyAtDepth(Registry::maxKeyDepth + 1), false, false},
+        {"400,000 levels", keyAtDepth(400000), false, false},
+        {"as big as allowed", small + QByteArray(Registry::maxFileBytes - small.size(), '\n'), true, false},
+        {"one byte bigger", small + QByteArray(Registry::maxFileBytes - small.size() + 1, '\n'), false,
+         false},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.what);
         writeBytes(path, file.bytes);
         EXPECT_EQ(reg.subKeyNames("").size(), file.readable ? 1 : 0);
         EXPECT_EQ(ErrorText([&] { reg.writeInteger("New", "W", 1); }),
-                  file.readable ? "" : "Failed to set data for 'W'");
-        EXPECT_EQ(fileBytes(path) == file.bytes, !file.readable);
+                  file.writable ? "" : "Failed to set data for 'W'");
+        EXPECT_EQ(fileBytes(path) == file.bytes, !file.writable);
     }
 }
 
@@ -475,6 +477,86 @@ TEST_F(RegistryTest, AWriteLeavesEveryLineItDoesNotChangeAsItWas) {
         EXPECT_EQ(after.left(file.bytes.size()), file.bytes);
         EXPECT_LT(after.size(), file.bytes.size() + 40);
         EXPECT_EQ(reg.subKeyNames(""), keys + QStringList{"Zeta"});
+    }
+}
+
+// A change touches its own lines only: a replaced line keeps its line end, a new line takes the
+// file's, and runs of blank lines anywhere in the file stay as they are.
+TEST_F(RegistryTest, AChangeKeepsLineEndsAndBlankLinesItDoesNotEdit) {
+    const QByteArray crlf = "[A]\r\n\"x\"=dword:00000001\r\n\"y\"=\"y\"\r\n\r\n\r\n; note\r\n   \r\n\r\n"
+                            "[B]\r\n\"z\"=dword:00000002\r\n\r\n\r\n";
+    const QByteArray open = "[A]\r\n\"x\"=dword:00000001\n\n\n[B]\r\n\"z\"=dword:00000002";
+    const struct {
+        const char* what;
+        QByteArray before;
+        std::function<void()> change;
+        QByteArray after;
+    } cases[] = {
+        {"a value replaced", crlf, [&] { reg.writeInteger("A", "x", 3); },
+         QByteArray(crlf).replace("00000001", "00000003")},
+        {"a value added", crlf, [&] { reg.writeInteger("B", "w", 4); },
+         QByteArray(crlf).replace("00000002\r\n", "00000002\r\n\"w\"=dword:00000004\r\n")},
+        {"a key added", crlf, [&] { reg.writeInteger("C", "w", 4); },
+         crlf + "[C]\r\n\"w\"=dword:00000004\r\n\r\n"},
+        {"an LF line replaced", open, [&] { reg.writeInteger("A", "x", 3); },
+         QByteArray(open).replace("00000001", "00000003")},
+        {"a value added after a last line without line end", open, [&] { reg.writeInteger("B", "w", 4); },
+         open + "\r\n\"w\"=dword:00000004\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, c.before);
+        c.change();
+        EXPECT_EQ(fileBytes(path), c.after);
+    }
+}
+
+// When the first section naming a key goes with a key below it, the key keeps its place among
+// its siblings and the spelling it was first written in.
+TEST_F(RegistryTest, DeletingAKeyLeavesTheKeysAboveItWhereAndAsTheyWere) {
+    const struct {
+        const char* file;
+        const char* deleted;
+        const char* key;
+        QStringList subKeys;
+    } cases[] = {
+        {"[P\\A]\n\"V\"=dword:00000001\n[Q]\n[p\\B]\n", "P\\A", "", {"P", "Q"}},
+        {"[P\\A]\n[Q]\n[p]\n", "P\\A", "", {"P", "Q"}},
+        {"[X\\P\\A]\n[X\\Y]\n[x\\p\\B]\n", "X\\P\\A", "X", {"P", "Y"}},
+        {"[X\\P\\A]\n[Y]\n[x\\p]\n", "X\\P\\A", "", {"X", "Y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeBytes(path, c.file);
+        reg.deleteKey(c.deleted);
+        EXPECT_EQ(reg.subKeyNames(c.key), c.subKeys);
+        EXPECT_FALSE(reg.keyExists(c.deleted));
+    }
+}
+
+// A header may carry a comment. A line that is neither header nor value ends the key before it:
+// the values after it, up to the next header, are no key's, neither to read nor to change.
+TEST_F(RegistryTest, ALineAfterAKeyThatIsNoValueEndsItsValues) {
+    const struct {
+        const char* line;
+        bool header;
+    } lines[] = {
+        {"[S\\B] ; note", true}, {"[S\\B];", true}, {" [S\\B]\t; a]b ", true}, {"[S\\B] note", false},
+        {"[S\\B", false},        {"S\\B]", false},  {"no value", false},       {"\"N\"=dword:xyz", false},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        const QByteArray before = QByteArray("[S\\A]\n\"GivenVopr\"=dword:00000005\n") + l.line +
+                                  "\n\"GivenVopr\"=dword:00000063\n\"Na1\"=dword:00000001\n";
+        writeBytes(path, before);
+        EXPECT_EQ(reg.subKeyNames("S"), l.header ? QStringList({"A", "B"}) : QStringList{"A"});
+        EXPECT_EQ(reg.valueNames("S\\A"), QStringList{"GivenVopr"});
+        EXPECT_EQ(reg.readInteger("S\\A", "GivenVopr"), 5);
+        if (l.header) {
+            EXPECT_EQ(reg.readInteger("S\\B", "GivenVopr"), 99);
+        }
+        reg.writeInteger("S\\A", "GivenVopr", 6);
+        EXPECT_EQ(fileBytes(path), QByteArray(before).replace("00000005", "00000006"));
     }
 }
 
