@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,7 +38,9 @@ void TTestStation::Serve() {
             received_.append(vxg::cp1251::decode(frame.text));
             if (beforeAck_)
                 beforeAck_(received_.last());
-            if (!silent_)
+            if (!silent_ && ackDelayMs_ > 0)
+                QTimer::singleShot(ackDelayMs_, socket, [socket] { socket->write(Acknowledgement()); });
+            else if (!silent_)
                 socket->write(Acknowledgement());
             emit MessageReceived(received_.last());
         });

@@ -21,6 +21,9 @@ public:
     quint16 Port() const;
     QString Name() const { return name_; }
     void SetSilent(bool silent) { silent_ = silent; } // a hung station: reads, never acknowledges
+    // A slow station: each acknowledgement is written ms after its message came (0: at once), the
+    // event loop running meanwhile.
+    void SetAckDelay(int ms) { ackDelayMs_ = ms; }
     // Runs on each message received, before it is acknowledged: the examiner's send still waits.
     void BeforeAcknowledging(std::function<void(const QString&)> step) { beforeAck_ = std::move(step); }
 
@@ -49,6 +52,7 @@ private:
     quint16 examinerPort_;
     QString name_;
     bool silent_ = false;
+    int ackDelayMs_ = 0;
     std::function<void(const QString&)> beforeAck_;
     QTcpServer* server_ = nullptr;
     QStringList received_;
