@@ -41,7 +41,10 @@ protected:
     }
 
     TTestStation& station(int k, const QString& name) {
-        const QHostAddress address(QStringLiteral("127.0.0.%1").arg(k));
+        return station(QHostAddress(QStringLiteral("127.0.0.%1").arg(k)), name);
+    }
+    // A station on any loopback address, for tests with an address range of their own.
+    TTestStation& station(const QHostAddress& address, const QString& name) {
         TTestStation& st =
             *stations.emplace_back(std::make_unique<TTestStation>(address, w->LinkPort(), name));
         s->Link.studentPort = StationPort();

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,8 +38,11 @@ void TTestStation::Serve() {
             received_.append(vxg::cp1251::decode(frame.text));
             if (beforeAck_)
                 beforeAck_(received_.last());
-            if (!silent_)
-                socket->write(reply_.isEmpty() ? Acknowledgement() : reply_);
+            const QByteArray ack = reply_.isEmpty() ? Acknowledgement() : reply_;
+            if (!silent_ && ackDelayMs_ > 0)
+                QTimer::singleShot(ackDelayMs_, socket, [socket, ack] { socket->write(ack); });
+            else if (!silent_)
+                socket->write(ack);
             emit MessageReceived(received_.last());
         });
     }

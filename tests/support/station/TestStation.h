@@ -22,6 +22,9 @@ public:
     QString Name() const { return name_; }
     void SetSilent(bool silent) { silent_ = silent; }          // a hung station: reads, never acknowledges
     void SetReply(const QByteArray& reply) { reply_ = reply; } // answers with these bytes instead of "OK"
+    // A slow station: each acknowledgement is written ms after its message came (0: at once), the
+    // event loop running meanwhile.
+    void SetAckDelay(int ms) { ackDelayMs_ = ms; }
     // Runs on each message received, before it is acknowledged: the examiner's send still waits.
     void BeforeAcknowledging(std::function<void(const QString&)> step) { beforeAck_ = std::move(step); }
 
@@ -51,6 +54,7 @@ private:
     QString name_;
     bool silent_ = false;
     QByteArray reply_;
+    int ackDelayMs_ = 0;
     std::function<void(const QString&)> beforeAck_;
     QTcpServer* server_ = nullptr;
     QStringList received_;
