@@ -9,6 +9,7 @@
 //   WorkU_Topic.cpp    opening and closing a topic
 //   WorkU_Options.cpp  the Options command
 //   WorkU_Archive.cpp  saving, opening and closing a results archive
+#include "BusyCursor.h"
 #include "ExaminerState.h"
 #include "IdleHandler.h"
 #include "ResultsArchive.h"
@@ -349,5 +350,7 @@ private:
     void GiveOutEnded(const QStringList& noCard, bool first);
     void ShowDueBoxes();
     std::optional<TIdleSuspend> jobIdle_; // held while a job walks the table
-    bool giveOutCursor_ = false;
+    // Until the give-out or the stop ends, or the window goes while one runs.
+    std::optional<vxg::BusyCursor> giveOutCursor_;
+    std::optional<vxg::BusyCursor> stopCursor_;
 };

@@ -12,7 +12,6 @@
 #include "TestingSession.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -64,10 +63,8 @@ bool TWorkF::GiveOutClick() {
         VsegoLabel->setText(QString::number(S.StudentCount));
         GiveOutPanel->show();
     }
-    if (!giveOutCursor_) {
-        giveOutCursor_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    if (!giveOutCursor_)
+        giveOutCursor_.emplace();
     Session->StartGiveOut();
     return true;
 }
@@ -99,17 +96,16 @@ void TWorkF::BindTestingSignals() {
     connect(Session, &TTestingSession::StopStarted, this, [this] {
         Timer1->stop();
         Panel1->hide();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        stopCursor_.emplace();
     });
     connect(Session, &TTestingSession::StopEnded, this, [this] {
         StatusPanel0->setText(lang(67));
-        QApplication::restoreOverrideCursor();
+        stopCursor_.reset();
     });
 }
 
 void TWorkF::GiveOutEnded(const QStringList& noCard, bool first) {
-    if (std::exchange(giveOutCursor_, false))
-        QApplication::restoreOverrideCursor();
+    giveOutCursor_.reset();
     // Enabled while a student still lacks a card (not delivered, too long, skipped).
     const bool someoneWithoutCard =
         std::any_of(S.Students.cbegin(), S.Students.cend(), [](const TClient& c) { return c.CardSent == 0; });

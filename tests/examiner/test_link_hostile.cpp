@@ -1,6 +1,6 @@
 // Stations that never acknowledge, ask again and again or ask for the teacher under names nobody
-// registered: the stop still comes on time, boxes come only from registered students, and
-// registrations are not lost while the teacher is asked.
+// registered: the stop still starts when it falls due, boxes come only from registered students,
+// and registrations are not lost while the teacher is asked.
 #include "MessageQueue.h"
 #include "test_testing_fixture.h"
 
@@ -42,13 +42,15 @@ struct StopClock {
                 started = clock.elapsed();
         });
     }
-    // F3 as the teacher presses it: with the state's commands as at the last idle moment.
+    // F3 as the teacher presses it: with the state's commands as at the last idle moment. It acts
+    // when pressed, whatever sends are under way.
     void press(TWorkF* w) {
         if (due >= 0)
             return;
         w->QuickHelpAUpdate();
         due = clock.elapsed();
         w->Stop->trigger();
+        EXPECT_TRUE(w->Session->StopDone());
     }
     ::testing::AssertionResult startedWithin(qint64 ms) const {
         if (due >= 0 && started >= due && started - due <= ms)
@@ -90,8 +92,9 @@ TEST(ReplyThrottle, AStationThatDidNotAcknowledgeWaitsRegisteredOrNot) {
 
 class HostileLinkTest : public TestingWindowTest {
 protected:
-    // Two registered stations and ten strangers that never acknowledge keep a send in flight nearly
-    // all the time; the stop, due by the time limit or by F3 during a send, starts within one send.
+    // Two registered stations and ten strangers that never acknowledge keep sends in flight nearly
+    // all the time; the stop, due by the time limit or by F3 during a send, starts at once: its
+    // first "Stop!!" arrives well within a second, where one send may take six.
     void stopWhileStationsNeverAcknowledge(bool timeLimit) {
         link.minuteMs = 1500;
         startTesting();
@@ -111,14 +114,11 @@ protected:
                 stop.due = stop.clock.elapsed();
         });
         // F3 while a reply to a stranger waits, once they have asked for a while.
-        QString noteAtPress;
         for (TTestStation* st : hostile) {
             st->SetSilent(true);
             st->BeforeAcknowledging([&](const QString& text) {
-                if (timeLimit || stop.due >= 0 || stop.clock.elapsed() < 1000 || !text.startsWith("Lang!!"))
-                    return;
-                stop.press(w);
-                noteAtPress = w->StatusPanel0->text();
+                if (!timeLimit && stop.clock.elapsed() >= 1000 && text.startsWith("Lang!!"))
+                    stop.press(w);
             });
         }
         ASSERT_TRUE(giveOut());
@@ -134,8 +134,8 @@ protected:
         });
         asking.start(10);
         ASSERT_TRUE(settle([&] { return s->AttState == AttIsFinished; }, 30000));
-        EXPECT_EQ(noteAtPress, timeLimit ? QString() : englishText(154));
-        EXPECT_TRUE(stop.startedWithin(2 * (2 * s->Link.ioTimeoutMs + s->Link.ackTimeoutMs)));
+        EXPECT_TRUE(stop.startedWithin(500));
+        ASSERT_TRUE(pupil.WaitForMessages(3));
         EXPECT_EQ(pupil.Received().mid(1), (QStringList{"Stop!!", "5$Ocenka!!$"}));
     }
 
@@ -191,10 +191,11 @@ TEST_F(HostileLinkTest, ARegistrationWhileTheNewTestingPromptIsOpenJoinsThisTest
     registerWhileNewTestingIsAsked(false);
 }
 
-// Four mute stations ahead of the pupil make the stop's loop longer than its pause: what he sends
-// within the pause counts, what he sends after it (before his "Stop!!") does not.
+// Four mute stations ahead of the pupil take their "Stop!!" longer than the pause lasts, and hold
+// up none of his: what he sends within the pause counts, what is sent once it has passed changes
+// no grade however long their sends still take, and his language questions are answered.
 TEST_F(TestingWindowTest, AnswersAfterTheStopPauseChangeNoGradeHoweverLongTheStopLoopTakes) {
-    link.ackTimeoutMs = 500; // each silent station holds the loop for a second
+    link.ackTimeoutMs = 2000; // a silent station's "Stop!!" takes two waits of 2 s, past the pause
     startTesting();
     s->ActiveOptions.Na[0] = 1; // no answer right, no grade
     std::vector<TTestStation*> mutes;
@@ -207,29 +208,26 @@ TEST_F(TestingWindowTest, AnswersAfterTheStopPauseChangeNoGradeHoweverLongTheSto
     ASSERT_TRUE(pupil.SendAnswers("1$2$3$1"));
     ASSERT_TRUE(settle([&] { return cell(5, 5) == "-"; }));
 
-    QElapsedTimer sinceStop;
-    qint64 lateAt = -1;
     bool inTime = false;
-    bool late = false;
-    mutes.front()->BeforeAcknowledging([&](const QString& text) {
+    pupil.BeforeAcknowledging([&](const QString& text) {
         if (text == "Stop!!" && !inTime)
-            inTime = pupil.SendAnswers("1$2$3$4") && pupil.Send("WhatLang!!");
+            inTime = s->AttState == AttInProcess && pupil.SendAnswers("1$2$3$4") && pupil.Send("WhatLang!!");
     });
-    mutes.back()->BeforeAcknowledging([&](const QString& text) {
-        if (text != "Stop!!" || late)
-            return;
-        lateAt = sinceStop.elapsed();
-        late = pupil.SendAnswers("2$1$1$1");
-    });
-    sinceStop.start();
     ASSERT_TRUE(stopTesting());
-    ASSERT_TRUE(inTime && late);
-    ASSERT_GT(lateAt, 2000); // the pause had passed, his "Stop!!" not yet sent
-    ASSERT_EQ(s->AttState, AttIsFinished);
+    ASSERT_TRUE(inTime);
+    // The pause has passed, the mutes' "Stop!!" are still on their way: late answers of one graded
+    // and one not. Acted on in arrival order: his second language reply comes once they were taken.
+    ASSERT_FALSE(w->Session->Outbox().Idle("127.0.0.173"));
+    ASSERT_TRUE(mutes.front()->SendAnswers("1$2$3$4") && mutes.front()->Ready());
+    ASSERT_TRUE(pupil.SendAnswers("2$1$1$1") && pupil.Send("WhatLang!!"));
+    ASSERT_TRUE(pupil.WaitForMessages(5));
+    EXPECT_EQ(grid(1), (QStringList{"Mute1", "", "", "", "", ""}));
     EXPECT_EQ(grid(5), (QStringList{"Pupil", "5", "+", "+", "+", "+"}));
-    // His language question in the stop is answered once the stop is over, not ahead of it.
-    ASSERT_TRUE(pupil.WaitForMessages(4));
-    EXPECT_EQ(pupil.Received().mid(1), (QStringList{"Stop!!", "5$Ocenka!!$", "Lang!!200"}));
+    // A language reply goes out on its own, whenever his station is free; "Stop!!" and the grade
+    // keep their order.
+    QStringList got = pupil.Received().mid(1);
+    EXPECT_EQ(got.removeAll("Lang!!200"), 2);
+    EXPECT_EQ(got, (QStringList{"Stop!!", "5$Ocenka!!$"}));
 }
 
 // A registered station that never acknowledges is answered once, then not for a while; a pupil
@@ -244,13 +242,15 @@ TEST_F(TestingWindowTest, ARegisteredStationThatNeverAcknowledgesIsNotAnsweredAg
         ASSERT_TRUE(mute.Send("WhatLang!!") && pupil.Send("WhatLang!!"));
         ASSERT_TRUE(pupil.WaitForMessages(i, 10000))
             << i << " " << pupil.Received().size() << " " << pupil.Connections();
+        // The next question comes once any reply to the mute has ended.
+        ASSERT_TRUE(settle([&] { return w->Session->Outbox().Idle("127.0.0.180"); }));
     }
     EXPECT_EQ(mute.Connections(), 2); // one reply, two attempts
     EXPECT_EQ(pupil.Received(), QStringList(4, "Lang!!200"));
 }
 
-// Help requests under names that nobody registered at their address show nothing; a student
-// who asks again and again while his box is open has one more box waiting, not one per request.
+// Help requests under names that nobody registered at their address show nothing; a student who
+// asks again and again has one box on screen or waiting, and none again just after it closed.
 TEST_F(TestingWindowTest, OnlyRegisteredStudentsAskForTheTeacherAndEachHasOneBoxWaiting) {
     startTesting();
     auto owned = std::make_unique<BoxesHeldOpen>();
@@ -271,22 +271,30 @@ TEST_F(TestingWindowTest, OnlyRegisteredStudentsAskForTheTeacherAndEachHasOneBox
                 // Refused, unacknowledged, while a help request of the address still waits.
                 (void)stranger.SendAs(name, text);
     };
+    auto annaAsks = [&] {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(anna.SendAs("Anna", "Help!!") && anna.SendAs("ANNA", "Help!!"));
+    };
     boxes.whileShown = [&](const QString&) {
-        if (boxes.boxes.size() != 1)
-            return;
-        askAndWait([&] {
-            flood();
-            for (int i = 0; i < 3; ++i)
-                ASSERT_TRUE(anna.SendAs("Anna", "Help!!") && anna.SendAs("ANNA", "Help!!"));
-        });
+        if (boxes.boxes.size() == 1)
+            askAndWait([&] {
+                flood();
+                annaAsks();
+            });
     };
     askAndWait(flood);
     EXPECT_TRUE(boxes.boxes.isEmpty());
     askAndWait([&] { ASSERT_TRUE(anna.SendAs("ANNA", "Help!!")); });
+    ASSERT_TRUE(settle([&] { return boxes.boxes.size() == 1; }));
+    // Her box has closed: she asks again at once, then the pupil. Boxes come in the order asked
+    // for, so any box of hers still due would come before his.
+    askAndWait([&] {
+        annaAsks();
+        ASSERT_TRUE(pupil.Send("Help!!"));
+    });
     ASSERT_TRUE(settle([&] { return boxes.boxes.size() >= 2; }));
-    askAndWait([] {}); // a third box would have been shown by now
     // The registered spelling, as the grid shows it.
-    EXPECT_EQ(boxes.allTexts(), (QStringList{"Anna" + englishText(63), "Anna" + englishText(63)}));
+    EXPECT_EQ(boxes.allTexts(), (QStringList{"Anna" + englishText(63), "Pupil" + englishText(63)}));
     EXPECT_EQ(s->StudentCount, 2);
 }
 
@@ -306,8 +314,8 @@ TEST_F(TestingWindowTest, ALeaveOfAPupilWaitingAsideShowsItsBox) {
 }
 
 // A stranger's language question, or a mute pupil's Ready, that comes while a give-out's card
-// waits for a mute station is answered after the loop: a reply within the card's send would add
-// its two attempts to the wait of a stop falling due meanwhile.
+// waits for a mute station is answered on a send of its own: neither the reply nor the card adds
+// anything to the wait of a stop falling due meanwhile.
 class ReplyDuringAGiveOut : public TestingWindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ReplyDuringAGiveOut, AddsNoSendToTheWaitOfAStopFallingDue) {
@@ -340,9 +348,9 @@ TEST_P(ReplyDuringAGiveOut, AddsNoSendToTheWaitOfAStopFallingDue) {
     w->GiveOutCommand();
     ASSERT_TRUE(settle([&] { return s->AttState == AttIsFinished; }, 15000));
     ASSERT_TRUE(asked);
-    // What is left of the card's send: at most its two waits for the acknowledgement.
-    EXPECT_TRUE(stop.startedWithin(2 * s->Link.ackTimeoutMs + 300));
-    // The reply goes out once the stop is over; a grade made before the stop stays as it was.
+    // Well within a second, where the card's send or the reply's alone takes two.
+    EXPECT_TRUE(stop.startedWithin(500));
+    // The reply reaches the asker; a grade made before the stop stays as it was.
     const QString reply = ready ? "1$Ocenka!!$" : "Lang!!200";
     EXPECT_TRUE(QTest::qWaitFor([&] { return toAsker.contains(reply); }, 10000))
         << toAsker.join('|').toStdString();

@@ -57,6 +57,7 @@ TEST_F(TestingWindowTest, AWholeTestingOverTheNetwork) {
             sidorov.SendAnswers("1$2$ $ ");
     });
     ASSERT_TRUE(settle([&] { return s->AttState == AttIsFinished; }, 15000));
+    ASSERT_TRUE(petrov.WaitForMessages(5) && sidorov.WaitForMessages(4)); // the grades on their way
     EXPECT_EQ(ivanov.Received(), (QStringList{card, "5$Ocenka!!$", "Soon!!"}));
     EXPECT_EQ(petrov.Received().mid(1), (QStringList{card, "Soon!!", "Stop!!", "3$Ocenka!!$"}));
     EXPECT_EQ(sidorov.Received(), (QStringList{card, "Soon!!", "Stop!!", "3$Ocenka!!$"}));
@@ -69,9 +70,13 @@ TEST_F(TestingWindowTest, AWholeTestingOverTheNetwork) {
     TTestStation& late = registered(25, "Late");
     ASSERT_TRUE(sidorov.Leave() && late.Leave());
     ASSERT_TRUE(settle([&] { return warnings().size() == 6; }));
-    EXPECT_EQ(warnings(), (QStringList{"Sidorov" + englishText(63), "Kuznetsov" + englishText(61),
-                                       "Иванов" + englishText(61), englishText(65),
-                                       "Sidorov" + englishText(61), "Late" + englishText(61)}));
+    // The stations' boxes come in their order, a second apart; the warning when it falls due.
+    QStringList boxes = warnings();
+    EXPECT_LT(boxes.indexOf(englishText(65)), boxes.indexOf("Sidorov" + englishText(61)));
+    EXPECT_EQ(boxes.removeAll(englishText(65)), 1);
+    EXPECT_EQ(boxes, (QStringList{"Sidorov" + englishText(63), "Kuznetsov" + englishText(61),
+                                  "Иванов" + englishText(61), "Sidorov" + englishText(61),
+                                  "Late" + englishText(61)}));
     const QStringList shown = grid();
     EXPECT_EQ(shown, (QStringList{"Иванов", "5", "+", "+", "+", "+", "Petrov", "3", "+", "-", "", "+",
                                   "Sidorov", "3", "+", "+", "", ""}));

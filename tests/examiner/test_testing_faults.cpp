@@ -1,5 +1,5 @@
 // The window's guards against bad, hostile or dead stations and against commands that would pull
-// the table from under a running loop, each through the real window and real sockets.
+// the table from under a running job, each through the real window and real sockets.
 #include "test_testing_fixture.h"
 
 #include <QComboBox>
@@ -125,13 +125,13 @@ TEST_F(TestingWindowTest, CommandsAreRefusedAndRemovalsHeldWhileAGiveOutRuns) {
     TTestStation& leaverAgain = station(75, "LEAVER"); // the same pupil, another seat
     // While the give-out waits for the dead station: the teacher's commands, a leave, a newcomer.
     QStringList during;
+    const qsizetype fileDialogs = dialogs->fileRequests.size();
     QTimer::singleShot(100, w, [&] {
-        const qsizetype fileDialogs = dialogs->fileRequests.size();
         during << QString::number(w->GiveOutClick() + w->OpenTopicClick(nullptr));
         w->CloseTopicClick();
         w->NewAttClick();
         w->OptionsClick();
-        w->SaveResultsBtnClick();
+        w->SaveResultsBtnClick(); // pulls nothing from under the give-out: acts when pressed
         w->LoadResultsBtnClick();
         w->CloseArhivClick();
         during << QString::number(dialogs->fileRequests.size() - fileDialogs) << w->StatusPanel0->text();
@@ -146,9 +146,10 @@ TEST_F(TestingWindowTest, CommandsAreRefusedAndRemovalsHeldWhileAGiveOutRuns) {
         during << QString::number(s->StudentCount) << QString::number(s->AttState);
     });
     ASSERT_TRUE(giveOut());
-    // Refused, the archive commands put off; the newcomer appended, no one removed yet, nothing
-    // closed or reset.
-    EXPECT_EQ(during, (QStringList{"0", "0", englishText(154), "4", QString::number(Ready)}));
+    // Refused but for the save (its dialog the only one); the newcomer appended, no one removed
+    // yet, nothing closed or reset.
+    EXPECT_EQ(during, (QStringList{"0", "1", englishText(145), "4", QString::number(Ready)}));
+    EXPECT_TRUE(dialogs->fileRequests.last().save);
     EXPECT_EQ(s->TopicQuestions.size(), 6);
     // Everyone in the table when the loop began was visited once; the newcomer was not.
     EXPECT_EQ(
@@ -160,27 +161,33 @@ TEST_F(TestingWindowTest, CommandsAreRefusedAndRemovalsHeldWhileAGiveOutRuns) {
                                    "", "", "", ""}));
     EXPECT_EQ(s->Students[2].HostAddr, "127.0.0.75");
     EXPECT_EQ(w->StudentName->itemText(2), "LEAVER");
-    // The archive commands put off do not run once the testing has begun, and the teacher is told.
-    EXPECT_TRUE(settle([&] { return w->StatusPanel0->text() == englishText(155); }));
+    // Nothing refused runs afterwards.
+    EXPECT_EQ(dialogs->fileRequests.size(), fileDialogs + 1);
     EXPECT_EQ(s->AttState, AttInProcess);
 }
 
+// A stop that falls due while a give-out's card waits for a dead station starts at once, runs once
+// however often it is asked for, and grades only the students whose card was delivered.
 TEST_F(TestingWindowTest, AStopThatFallsDueDuringAGiveOutRunsAfterItAndOnceGradingOnlyCards) {
     startTesting();
     TTestStation& first = registered(81, "First");
     ASSERT_TRUE(giveOut());
     TTestStation& dead = registered(82, "Dead");
     dead.SetSilent(true);
-    bool stoppedDuring = true;
+    bool stoppedDuring = false;
     QTimer::singleShot(100, w, [&] {
+        ASSERT_TRUE(w->Busy());
         w->Session->Stop(); // the time limit
         stoppedDuring = w->Session->StopDone();
     });
     ASSERT_TRUE(giveOut());
-    EXPECT_FALSE(stoppedDuring);
+    EXPECT_TRUE(stoppedDuring);
     ASSERT_TRUE(settle([&] { return s->AttState == AttIsFinished; }, 8000));
     w->StopClick();
-    ASSERT_TRUE(stopTesting()); // anything they sent would be acknowledged, so received, by now
+    ASSERT_TRUE(stopTesting());
+    // Counted once the sends to him have ended: a second stop would have queued another "Stop!!".
+    ASSERT_TRUE(settle([&] { return w->Session->Outbox().Idle("127.0.0.82"); }, 8000));
+    ASSERT_TRUE(first.WaitForMessages(3));
     EXPECT_EQ(first.Received().mid(1), (QStringList{"Stop!!", "1$Ocenka!!$"}));
     EXPECT_EQ(dead.Connections(), 4); // the card and the stop, twice each; no card, no grade
     EXPECT_EQ(grid(2), (QStringList{"Dead", "", "", "", "", ""}));
@@ -200,15 +207,14 @@ TEST_F(TestingWindowTest, MessagesWaitUntilTheWindowIsShownAndEndWithIt) {
     openTopic();
     ASSERT_TRUE(settle([&] { return s->StudentCount == 1; }));
 
-    // An exit during a loop ends it at the next student without sending, the retry included.
+    // The program ends while a card waits for its acknowledgement: no second attempt follows
+    // (it would once the first one's wait ran out), and nothing is acknowledged any more.
     early.SetSilent(true);
     TTestStation& next = registered(92, "Next");
-    QTimer::singleShot(100, w, [&] { w->RequestApplicationEnd(); });
-    w->GiveOutClick();
-    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-    EXPECT_EQ(early.Connections(), 1);
-    EXPECT_EQ(next.Connections(), 0);
-    stop(); // the receiver goes first: nothing is acknowledged any more
+    ASSERT_TRUE(w->GiveOutClick() && early.WaitForMessages(1) && next.WaitForMessages(1));
+    stop();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return early.Connections() > 1; }, 3 * link.ackTimeoutMs));
+    EXPECT_EQ(next.Connections(), 1);
     EXPECT_FALSE(early.Send("Ready!!", 500));
 }
 
@@ -280,24 +286,31 @@ TEST_F(TestingWindowTest, TheTimeLimitCountsWhileTheStartBoxIsOpen) {
     s->ActiveOptions.TimeBool = true;
     s->ActiveOptions.MaxTime = 1;
     ASSERT_TRUE(giveOut());
-    // The stop ran on time inside the box's wait, and the box's end did not undo it.
-    EXPECT_EQ(s->AttState, AttIsFinished);
+    // The stop began on time while the box was open, and the box's end did not undo it.
+    EXPECT_TRUE(w->Session->StopDone());
+    EXPECT_EQ(w->StatusPanel0->text(), englishText(66));
+    ASSERT_TRUE(settle([&] { return s->AttState == AttIsFinished; }));
     EXPECT_EQ(w->StatusPanel0->text(), englishText(67));
+    ASSERT_TRUE(st.WaitForMessages(3));
     EXPECT_EQ(st.Received().mid(1), (QStringList{"Stop!!", "1$Ocenka!!$"}));
 }
 
-// The pause after the stop messages, during which answers still count, lasts two whole seconds
-// by the monotonic clock. A coarse timer may end up to 5 % early: started at 550 ms past a whole
+// The pause after the stop began, during which answers still count, lasts two whole seconds by
+// the monotonic clock. A coarse timer may end up to 5 % early: started at 550 ms past a whole
 // second of that clock, it would end at the half second, some 50 ms early.
 TEST_F(TestingWindowTest, ThePauseAfterTheStopLastsTwoWholeSeconds) {
     startTesting();
     s->AttState = AttInProcess; // nobody registered: the stop is the pause alone
     QElapsedTimer clock;
+    qint64 endedAt = -1;
+    QObject watch;
+    QObject::connect(w->Session, &TTestingSession::StopEnded, &watch, [&] { endedAt = clock.elapsed(); });
     clock.start();
     QTest::qWait(int((1550 - clock.msecsSinceReference() % 1000) % 1000));
     clock.restart();
     w->StopClick();
-    EXPECT_GE(clock.elapsed(), 2000);
-    EXPECT_LT(clock.elapsed(), 5000); // and ends soon after, with room for a loaded machine
+    ASSERT_TRUE(settle([&] { return endedAt >= 0; }, 10000));
+    EXPECT_GE(endedAt, 2000);
+    EXPECT_LT(endedAt, 5000); // and ends soon after, with room for a loaded machine
     EXPECT_EQ(s->AttState, AttIsFinished);
 }

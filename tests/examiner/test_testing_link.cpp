@@ -72,8 +72,8 @@ TEST_F(TestingWindowTest, AnOpenBoxHoldsUpNoMessageAndTheTimeLimitGradesWhatCame
     EXPECT_EQ(boxes.mostOpenAtOnce, 1);
 }
 
-// The window thread falls behind just as the pause after the stop messages ends: an answers
-// message acknowledged within the pause still counts for the grade.
+// The window thread falls behind just as the pause after the stop began ends: an answers message
+// acknowledged within the pause still counts for the grade.
 TEST_F(TestingWindowTest, AnswersAcknowledgedWithinTheStopPauseCountIfTheWindowFallsBehind) {
     startTesting();
     TTestStation& pupil = registered(131, "Pupil");
@@ -81,7 +81,9 @@ TEST_F(TestingWindowTest, AnswersAcknowledgedWithinTheStopPauseCountIfTheWindowF
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, w, [&] {
-        if (w->StatusPanel0->text() != englishText(67))
+        // In the pause, once his "Stop!!" is acknowledged (held, its send would try again).
+        if (s->AttState != AttInProcess || pupil.Received().size() < 2 ||
+            !w->Session->Outbox().Idle("127.0.0.131"))
             return;
         watch.stop();
         // In the pause: acknowledged by the receiver's thread, then the window thread is held
@@ -94,6 +96,7 @@ TEST_F(TestingWindowTest, AnswersAcknowledgedWithinTheStopPauseCountIfTheWindowF
     });
     watch.start();
     ASSERT_TRUE(stopTesting());
+    ASSERT_TRUE(pupil.WaitForMessages(3));
     EXPECT_EQ(pupil.Received().mid(1), (QStringList{"Stop!!", "5$Ocenka!!$"}));
 }
 
@@ -101,36 +104,39 @@ TEST_F(TestingWindowTest, CommandsPressedDuringASendRunAfterItAndAStrangerIsAnsw
     startTesting();
     TTestStation& pupil = registered(121, "Pupil");
     // Two stations that never register and never acknowledge; each press comes while the
-    // language reply to one of them waits.
-    auto pressWhileReplying = [&](TTestStation& st, QAction* command) {
+    // language reply to one of them waits, and acts when pressed.
+    auto pressWhileReplying = [&](TTestStation& st, QAction* command, std::function<bool()> acted) {
         st.SetSilent(true);
-        st.BeforeAcknowledging([this, command, pressed = false](const QString&) mutable {
+        st.BeforeAcknowledging([this, command, acted, pressed = false](const QString&) mutable {
             if (std::exchange(pressed, true))
                 return;
             w->QuickHelpAUpdate(); // the state's commands, as at the last idle moment
-            ASSERT_TRUE(w->Busy() && command->isEnabled());
+            ASSERT_TRUE(!w->Busy() && command->isEnabled());
             command->trigger();
-            EXPECT_EQ(w->StatusPanel0->text(), englishText(154));
+            EXPECT_TRUE(acted()) << w->StatusPanel0->text().toStdString();
         });
     };
     TTestStation& stranger = station(122, "");
-    pressWhileReplying(stranger, w->LoadArhiv);
     const qsizetype fileDialogs = dialogs->fileRequests.size();
-    ASSERT_TRUE(stranger.Send("WhatLang!!"));
-    ASSERT_TRUE(settle([&] { return dialogs->fileRequests.size() == fileDialogs + 1; })); // the open dialog
+    pressWhileReplying(stranger, w->LoadArhiv,
+                       [&] { return dialogs->fileRequests.size() == fileDialogs + 1; });
+    auto replyEnded = [&] { return settle([&] { return w->Session->Outbox().Idle("127.0.0.122"); }); };
+    ASSERT_TRUE(stranger.Send("WhatLang!!") && stranger.WaitForMessages(1) && replyEnded());
 
-    // Asking again and again gets no reply within five seconds; the pupil's question, after them,
-    // is answered.
+    // Asking again and again once that reply has ended gets none within five seconds; the pupil's
+    // question, after them, is answered.
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(stranger.Send("WhatLang!!") && settle([&] { return !w->Busy(); }));
-    ASSERT_TRUE(pupil.Send("WhatLang!!") && pupil.WaitForMessages(1));
+        ASSERT_TRUE(stranger.Send("WhatLang!!"));
+    ASSERT_TRUE(pupil.Send("WhatLang!!") && pupil.WaitForMessages(1) && replyEnded());
     EXPECT_EQ(stranger.Connections(), 2); // one reply, tried twice
+    EXPECT_EQ(dialogs->fileRequests.size(), fileDialogs + 1);
 
     ASSERT_TRUE(giveOut());
     TTestStation& other = station(123, "");
-    pressWhileReplying(other, w->Stop);
+    pressWhileReplying(other, w->Stop, [&] { return w->Session->StopDone(); });
     ASSERT_TRUE(other.Send("WhatLang!!"));
     ASSERT_TRUE(settle([&] { return s->AttState == AttIsFinished; }, 8000));
+    ASSERT_TRUE(pupil.WaitForMessages(4));
     EXPECT_EQ(pupil.Received().mid(2), (QStringList{"Stop!!", "1$Ocenka!!$"}));
 }
 
