@@ -168,7 +168,7 @@ TEST_F(TestingWindowTest, CommandsAreRefusedAndRemovalsHeldWhileAGiveOutRuns) {
 
 // A stop that falls due while a give-out's card waits for a dead station starts at once, runs once
 // however often it is asked for, and grades only the students whose card was delivered.
-TEST_F(TestingWindowTest, AStopThatFallsDueDuringAGiveOutRunsAfterItAndOnceGradingOnlyCards) {
+TEST_F(TestingWindowTest, AStopThatFallsDueDuringAGiveOutStartsAtOnceAndGradesOnlyCards) {
     startTesting();
     TTestStation& first = registered(81, "First");
     ASSERT_TRUE(giveOut());

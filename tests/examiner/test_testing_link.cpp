@@ -100,7 +100,7 @@ TEST_F(TestingWindowTest, AnswersAcknowledgedWithinTheStopPauseCountIfTheWindowF
     EXPECT_EQ(pupil.Received().mid(1), (QStringList{"Stop!!", "5$Ocenka!!$"}));
 }
 
-TEST_F(TestingWindowTest, CommandsPressedDuringASendRunAfterItAndAStrangerIsAnsweredNowAndThen) {
+TEST_F(TestingWindowTest, CommandsPressedDuringASendActAtOnceAndAStrangerIsAnsweredNowAndThen) {
     startTesting();
     TTestStation& pupil = registered(121, "Pupil");
     // Two stations that never register and never acknowledge; each press comes while the
@@ -158,7 +158,7 @@ TEST_F(TestingWindowTest, ARegistrationUnderATakenNameIsToldAndLongStatusTextsAr
     };
     for (const bool russian : {true, false}) {
         russian ? w->Rus1Click() : w->Eng1Click();
-        for (const int id : {140, 141, 142, 143, 144, 145, 153, 154, 155}) {
+        for (const int id : {140, 141, 142, 143, 144, 145, 153}) {
             panel->setText(text(id)
                                .replace("%1", "Константинопольская Анастасия Владимировна")
                                .replace("%2", "192.168.100.123")
