@@ -332,7 +332,7 @@ TEST(TestingSession, TheStopsPauseCountsAnswersAcknowledgedInItAndNoneAfter) {
         EXPECT_EQ(c.row(0), "Pupil|5|+|+|+|+");
         EXPECT_EQ(c.seen(late), "card|Stop!!|1$Ocenka!!$|Lang!!" + std::to_string(LangOffset));
         EXPECT_EQ(c.row(1), "Late|1||||");
-        RecordProperty("pauseMs", int(ended));
+        RecordProperty(busyAcrossTheEnd ? "pauseMsBusy" : "pauseMsIdle", int(ended));
     }
 }
 
@@ -370,20 +370,20 @@ TEST(TestingSession, TheStopDuringAGiveOutStartsAtOnceAndEndsTheGiveOut) {
 }
 
 // New testing changes nothing while a job runs; after the stop it drops what was still due to the
-// old students (a grade queued behind a "Stop!!" that is never acknowledged, a box) and the
-// newcomers are the table.
+// old students (a grade and a language reply queued behind a "Stop!!" that is never acknowledged, a
+// box), his station is answered again when it asks, and the newcomers are the table.
 TEST(TestingSession, NewTestingDropsWhatWasStillDueToTheOldStudents) {
-    Classroom c(1500); // the old pupil's "Stop!!" is still being tried when the stop has graded
+    Classroom c(2000); // the old pupil's "Stop!!" is still being tried when the stop has graded
     TTestStation& old = c.registered(180, "Old");
     ASSERT_TRUE(c.giveOut());
     old.SetSilent(true);
     c.session->Stop();
-    TClient stranger;
-    stranger.Name = "New";
-    stranger.HostAddr = At(181);
-    c.session->NewTesting({stranger});
+    TClient someone;
+    someone.Name = "New";
+    someone.HostAddr = At(181);
+    c.session->NewTesting({someone});
     ASSERT_EQ(c.S.StudentCount, 1);
-    EXPECT_EQ(c.S.Students.at(0).Name, "Old");
+    EXPECT_EQ(c.S.Students.at(0).Name.toStdString(), "Old");
     EXPECT_EQ(c.S.AttState, AttInProcess);
     int boxes = 0;
     QObject::connect(c.session.get(), &TTestingSession::BoxesDue, c.session.get(), [&] { ++boxes; });
@@ -391,7 +391,7 @@ TEST(TestingSession, NewTestingDropsWhatWasStillDueToTheOldStudents) {
     ASSERT_EQ(c.S.Students.at(0).Mark, 1);
     // His "Stop!!" is still being tried, his grade queued behind it.
     ASSERT_FALSE(c.session->Outbox().Idle(At(180)));
-    ASSERT_EQ(c.session->Outbox().Queued(), 1);
+    ASSERT_TRUE(old.Send("WhatLang!!") && QTest::qWaitFor([&] { return c.session->Outbox().Queued() == 2; }));
 
     TTestStation& newcomer = c.station(181, "New");
     ASSERT_TRUE(old.Send("Help!!") && QTest::qWaitFor([&] { return boxes == 1; }, 3000));
@@ -401,12 +401,16 @@ TEST(TestingSession, NewTestingDropsWhatWasStillDueToTheOldStudents) {
     c.session->SetRegisteringAside(false);
     c.session->NewTesting(c.table.TakeAside());
     ASSERT_EQ(c.S.StudentCount, 1);
-    EXPECT_EQ(c.S.Students.at(0).Name, "New");
+    EXPECT_EQ(c.S.Students.at(0).Name.toStdString(), "New");
     EXPECT_EQ(c.S.AttState, Ready);
     const std::optional<TTestingSession::TBox> box = c.session->TakeDueBox();
-    EXPECT_EQ(box ? box->name : QString(), "New");
+    EXPECT_EQ(box ? box->name.toStdString() : "", "New");
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.session->Outbox().Idle(At(180)); }, 10000));
     EXPECT_EQ(c.seen(old), "card|Stop!!|Stop!!");
+    old.SetSilent(false);
+    ASSERT_TRUE(old.Send("WhatLang!!"));
+    EXPECT_TRUE(old.WaitForMessages(4, 3000));
+    EXPECT_EQ(c.seen(old), "card|Stop!!|Stop!!|Lang!!" + std::to_string(LangOffset));
     ASSERT_TRUE(c.giveOut());
     EXPECT_EQ(c.seen(newcomer), "card");
 }
