@@ -635,6 +635,9 @@ void TTestingSession::NewTesting(const TNet& newcomers) {
             oldHosts.insert(c.HostAddr);
     }
     outbox_->DropQueued([&oldHosts](const QString& host) { return oldHosts.contains(host); });
+    // A language reply dropped there never ends, and would keep its station from being answered again.
+    langPending_.removeIf(
+        [&oldHosts](QHash<QString, bool>::iterator it) { return oldHosts.contains(it.key()); });
     messages_->DropFrom(old);
     vxg::link::TBoxQueue kept;
     while (const std::optional<TBox> box = boxes_.TakeNext())
