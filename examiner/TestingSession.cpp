@@ -624,15 +624,14 @@ void TTestingSession::CloseStop() {
 void TTestingSession::NewTesting(const TNet& newcomers) {
     if (JobRunning())
         return;
-    QSet<QString> newHosts;
-    for (const TClient& c : newcomers)
-        newHosts.insert(c.HostAddr);
+    // Whatever waits to go to an old student's station goes, also where a newcomer registered from
+    // the same station (he must not get the old student's grade); a language reply of his dropped
+    // with it is given again when he next asks.
     QList<vxg::link::TSender> old;
     QSet<QString> oldHosts;
     for (const TClient& c : S.Students) {
         old.append({c.Name, c.HostAddr});
-        if (!newHosts.contains(c.HostAddr))
-            oldHosts.insert(c.HostAddr);
+        oldHosts.insert(c.HostAddr);
     }
     outbox_->DropQueued([&oldHosts](const QString& host) { return oldHosts.contains(host); });
     // A language reply dropped there never ends, and would keep its station from being answered again.

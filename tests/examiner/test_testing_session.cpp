@@ -396,11 +396,12 @@ TEST(TestingSession, NewTestingDropsWhatWasStillDueToTheOldStudents) {
     TTestStation& newcomer = c.station(181, "New");
     ASSERT_TRUE(old.Send("Help!!") && QTest::qWaitFor([&] { return boxes == 1; }, 3000));
     c.session->SetRegisteringAside(true);
-    ASSERT_TRUE(newcomer.Register() && newcomer.Send("Help!!"));
+    // A newcomer at the old pupil's station too: the old grade must not reach him.
+    ASSERT_TRUE(newcomer.Register() && old.SendAs("Again", "Name!!") && newcomer.Send("Help!!"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 2; }, 3000));
     c.session->SetRegisteringAside(false);
     c.session->NewTesting(c.table.TakeAside());
-    ASSERT_EQ(c.S.StudentCount, 1);
+    ASSERT_EQ(c.S.StudentCount, 2);
     EXPECT_EQ(c.S.Students.at(0).Name.toStdString(), "New");
     EXPECT_EQ(c.S.AttState, Ready);
     const std::optional<TTestingSession::TBox> box = c.session->TakeDueBox();
