@@ -10,7 +10,8 @@ struct TQueueCaps {
     int perAddress = 64;
     int total = 20000;
     qint64 bytes = 64LL * 1024 * 1024;
-    int students = 1000; // students with room set aside (registered or waiting aside): as many as the table holds
+    int students =
+        1000; // students with room set aside (registered or waiting aside): as many as the table holds
 };
 
 } // namespace vxg::link
