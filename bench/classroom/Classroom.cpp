@@ -58,6 +58,7 @@ void Classroom::record(int k, const QByteArray& text) {
         log.lastMarkNs = NowNs();
     } else if (text == "Stop!!") {
         ++log.stops;
+        log.lastStopNs = NowNs();
     } else if (text == "Soon!!") {
         ++log.soons;
     } else if (text.count('$') >= 3) {

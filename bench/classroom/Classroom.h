@@ -26,6 +26,7 @@ struct StationLog {
     QByteArray lastMark;
     qint64 lastCardNs = 0;
     qint64 lastMarkNs = 0;
+    qint64 lastStopNs = 0;
 };
 
 struct SendResult {

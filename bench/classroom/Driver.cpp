@@ -146,12 +146,12 @@ void Print(const QString& line) {
 } // namespace
 
 RunFigures RunOnce(const QString& program, const QString& mode, int size, const DriverOptions& options,
-                   const QList<int>& dead) {
+                   const QList<int>& dead, bool silent) {
     RunFigures f;
     const bool examiner = mode == QLatin1String("examiner");
     QTemporaryDir home;
     const quint16 port = FreePort();
-    ServerProcess server(program,
+    ServerProcess server(examiner && !options.examinerProgram.isEmpty() ? options.examinerProgram : program,
                          {QStringLiteral("--serve"), mode, QStringLiteral("--port"), QString::number(port),
                           QStringLiteral("--station-port"), QString::number(options.stationPort),
                           QStringLiteral("--questions"), QString::number(options.questions),
@@ -173,7 +173,47 @@ RunFigures RunOnce(const QString& program, const QString& mode, int size, const 
                 a.append(k);
         return a;
     }();
+    const auto everyAlive = [&](int StationLog::*count) {
+        return std::all_of(alive.cbegin(), alive.cend(), [&](int k) { return room.log(k).*count > 0; });
+    };
+    const auto latestAlive = [&](qint64 StationLog::*ns) {
+        qint64 t = 0;
+        for (int k : alive)
+            t = std::max(t, room.log(k).*ns);
+        return t;
+    };
     f.idleHwmKb = server.request(QStringLiteral("mem"), QStringLiteral("mem"), 5000).value(1).toLongLong();
+
+    // The stop; on the stations' side, the time from the command until every live station has its
+    // "Stop!!" (those not graded before it) and its grade.
+    const auto stopAndTime = [&] {
+        const QStringList stopped = server.request(QStringLiteral("stop"), QStringLiteral("stopped"), 300000);
+        if (stopped.isEmpty()) {
+            f.error = QStringLiteral("stop did not end");
+            return f;
+        }
+        const qint64 f3 = stopped.value(1).toLongLong();
+        f.stopMs = Ms(f3, stopped.value(2).toLongLong());
+        const auto done = [&] {
+            return everyAlive(&StationLog::marks) && (!silent || everyAlive(&StationLog::stops));
+        };
+        if (examiner && !room.waitUntil(done, 30000)) {
+            f.error =
+                QStringLiteral("of %1 live stations, not all got their \"Stop!!\" and grade (%2 grades)")
+                    .arg(alive.size())
+                    .arg(room.total(&StationLog::marks));
+            return f;
+        }
+        f.marks = room.total(&StationLog::marks);
+        if (examiner) {
+            f.stopsMs = Ms(f3, latestAlive(&StationLog::lastStopNs));
+            f.gradesMs = Ms(f3, latestAlive(&StationLog::lastMarkNs));
+        }
+        f.peakHwmKb =
+            server.request(QStringLiteral("mem"), QStringLiteral("mem"), 5000).value(1).toLongLong();
+        f.ok = true;
+        return f;
+    };
 
     // Registration: every station at once.
     const SendResult reg = room.sendAll(
@@ -199,6 +239,13 @@ RunFigures RunOnce(const QString& program, const QString& mode, int size, const 
     room.waitUntil([&] { return room.total(&StationLog::cards) >= alive.size(); }, 10000);
     f.cards = room.total(&StationLog::cards);
     f.cardsMs = f.cards > 0 ? Ms(gave.value(1).toLongLong(), room.latest(&StationLog::lastCardNs)) : 0;
+    if (silent) { // the silent run: the stop at once after the give-out
+        if (f.cards < alive.size()) {
+            f.error = QStringLiteral("%1 of %2 live stations got a card").arg(f.cards).arg(alive.size());
+            return f;
+        }
+        return stopAndTime();
+    }
     if (!dead.isEmpty()) { // the dead-station run measures the give-out only
         f.ok = true;
         f.peakHwmKb =
@@ -256,22 +303,7 @@ RunFigures RunOnce(const QString& program, const QString& mode, int size, const 
         f.readyMs =
             room.total(&StationLog::marks) > 0 ? Ms(ready.startNs, room.latest(&StationLog::lastMarkNs)) : 0;
     }
-    const QStringList stopped = server.request(QStringLiteral("stop"), QStringLiteral("stopped"), 120000);
-    if (stopped.isEmpty()) {
-        f.error = QStringLiteral("stop did not end");
-        return f;
-    }
-    f.stopMs = Ms(stopped.value(1).toLongLong(), stopped.value(2).toLongLong());
-    f.marks = room.total(&StationLog::marks);
-    if (examiner && !room.waitUntil([&] { return room.total(&StationLog::marks) >= size; }, 10000)) {
-        f.error =
-            QStringLiteral("%1 of %2 stations got their grade").arg(room.total(&StationLog::marks)).arg(size);
-        return f;
-    }
-    f.marks = room.total(&StationLog::marks);
-    f.peakHwmKb = server.request(QStringLiteral("mem"), QStringLiteral("mem"), 5000).value(1).toLongLong();
-    f.ok = true;
-    return f;
+    return stopAndTime();
 }
 
 int RunBenchmark(const QString& program, const DriverOptions& options) {
@@ -298,10 +330,12 @@ int RunBenchmark(const QString& program, const DriverOptions& options) {
                 std::fprintf(
                     stderr,
                     "%d stations, %s, run %d: reg %.1f ms, give-out %.1f ms, %d cards, "
-                    "%d answers at %.0f/s (%d stored one by one), ready..grades %.1f ms, stop %.0f ms, "
-                    "%d grades, failed sends %d, HWM %lld -> %lld kB\n",
+                    "%d answers at %.0f/s (%d stored one by one), ready..grades %.1f ms, stop %.0f ms "
+                    "(every Stop!! %.0f ms, every grade %.0f ms), %d grades, failed sends %d, HWM %lld -> "
+                    "%lld kB\n",
                     size, qPrintable(mode), run + 1, f.regMs, f.giveOutMs, f.cards, f.answers, f.answersPerS,
-                    f.stored, f.readyMs, f.stopMs, f.marks, f.failedSends, f.idleHwmKb, f.peakHwmKb);
+                    f.stored, f.readyMs, f.stopMs, f.stopsMs, f.gradesMs, f.marks, f.failedSends, f.idleHwmKb,
+                    f.peakHwmKb);
                 figures[mode].append(f);
             }
         }
@@ -329,6 +363,12 @@ int RunBenchmark(const QString& program, const DriverOptions& options) {
                            examiner ? Spread(pick(&RunFigures::readyMs), 1) : QStringLiteral("-"),
                            examiner ? Spread(pick(&RunFigures::stopMs), 0) : QStringLiteral("-"),
                            Spread(mem, 1)));
+            if (examiner)
+                Print(
+                    QStringLiteral("| %1 | examiner, from the stop on, until every station not graded before "
+                                   "has its \"Stop!!\" %2 ms, and its grade %3 ms | | | | | | | | |")
+                        .arg(size)
+                        .arg(Spread(pick(&RunFigures::stopsMs), 0), Spread(pick(&RunFigures::gradesMs), 0)));
         }
         if (!figures.value(QStringLiteral("floor")).isEmpty() &&
             !figures.value(QStringLiteral("examiner")).isEmpty()) {
@@ -353,11 +393,53 @@ int RunBenchmark(const QString& program, const DriverOptions& options) {
                 continue;
             }
             Print(QStringLiteral(
-                      "30 stations, station 16 dead, %1: give-out %2 ms, %3 of 29 live stations got a card")
+                      "30 stations, station 16 dead, %1: give-out %2 ms, %3 of 29 live stations got a "
+                      "card, the last after %4 ms")
                       .arg(mode)
                       .arg(f.giveOutMs, 0, 'f', 0)
-                      .arg(f.cards));
+                      .arg(f.cards)
+                      .arg(f.cardsMs, 0, 'f', 0));
         }
+    }
+    if (options.silentStations > 0 && !options.floorOnly) {
+        // Spread through the table: with 10 of 300 the stations at positions 15, 45, .., 285.
+        const int size = options.silentSize;
+        const int step = size / options.silentStations;
+        QList<int> silent;
+        for (int i = 0; i < options.silentStations; ++i)
+            silent.append(step / 2 + i * step);
+        QList<RunFigures> runs;
+        for (int run = 0; run < options.runs; ++run) {
+            const RunFigures f = RunOnce(program, QStringLiteral("examiner"), size, options, silent, true);
+            if (!f.ok) {
+                ++failures;
+                Print(QStringLiteral("silent run %1 failed: %2").arg(run + 1).arg(f.error));
+                continue;
+            }
+            std::fprintf(
+                stderr,
+                "silent run %d: give-out %.0f ms (every live card %.0f ms), stop %.0f ms (every live "
+                "Stop!! %.0f ms, every live grade %.0f ms)\n",
+                run + 1, f.giveOutMs, f.cardsMs, f.stopMs, f.stopsMs, f.gradesMs);
+            runs.append(f);
+        }
+        const auto spread = [&](double RunFigures::*member) {
+            QList<double> v;
+            for (const RunFigures& f : runs)
+                v.append(f.*member);
+            return Spread(v, 0);
+        };
+        if (!runs.isEmpty())
+            Print(QStringLiteral(
+                      "%1 stations, %2 never acknowledge, examiner (%3 runs): every live station has "
+                      "its card after %4 ms (give-out ends %5 ms); from the stop, its \"Stop!!\" after "
+                      "%6 ms, its grade after %7 ms (stop ends %8 ms)")
+                      .arg(size)
+                      .arg(silent.size())
+                      .arg(runs.size())
+                      .arg(spread(&RunFigures::cardsMs), spread(&RunFigures::giveOutMs),
+                           spread(&RunFigures::stopsMs), spread(&RunFigures::gradesMs),
+                           spread(&RunFigures::stopMs)));
     }
     return failures == 0 ? 0 : 1;
 }

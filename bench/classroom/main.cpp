@@ -81,5 +81,12 @@ int main(int argc, char** argv) {
     options.examinerBacklog =
         std::clamp(Arg(args, QStringLiteral("--examiner-backlog"), QStringLiteral("0")).toInt(), 0, 4096);
     options.deadRun = !args.contains(QStringLiteral("--no-dead-run"));
+    options.silentStations =
+        args.contains(QStringLiteral("--no-silent-run"))
+            ? 0
+            : std::clamp(Arg(args, QStringLiteral("--silent-run"), QStringLiteral("10")).toInt(), 0, 100);
+    // The examiner side may come from another build (the build before a change, for comparison);
+    // the stations and the floor stay this program's.
+    options.examinerProgram = Arg(args, QStringLiteral("--examiner-binary"));
     return bench::RunBenchmark(QCoreApplication::applicationFilePath(), options);
 }
