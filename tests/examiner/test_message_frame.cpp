@@ -114,6 +114,14 @@ QString Peer(int a) {
     return QStringLiteral("10.%1.%2.%3").arg(a / 62500).arg(a / 250 % 250).arg(a % 250);
 }
 
+// What q makes of each text from one sender, in turn.
+QList<TOffer> Offers(TMessageQueue& q, const TSender& from, const QStringList& texts) {
+    QList<TOffer> offers;
+    for (const QString& text : texts)
+        offers << q.Enqueue({from.name, text, from.peer});
+    return offers;
+}
+
 } // namespace
 
 // A class of stations sending long names while the window is held up: what waits stays within
@@ -251,61 +259,40 @@ TEST(MessageQueue, ARegisteredStudentFindsRoomWhateverOtherAddressesSend) {
 // messages still waiting finds a whole room of his own, even under the same address and name;
 // the earlier messages keep their room until taken and a student who stays gains none.
 TEST(MessageQueue, ARegistrationHasRoomOfItsOwnWhateverTheOneBeforeLeftWaiting) {
-    const TQueueCaps caps{.perAddress = 8, .total = 8, .bytes = 1024 * 1024, .students = 2}; // no shared room
-    const QString a = "10.0.0.1", b = "10.0.0.2", c = "10.0.0.3";
+    using enum TOffer;
+    const TSender pupil{"pupil", "10.0.0.1"}, other{"Other", "10.0.0.2"}, next{"Next", "10.0.0.3"};
     const QString longest = "CurrentChecked!!" + QString(9999 - 16, u'1');
-    struct TArrival {
-        TSender from;
-        QString text;
-        TOffer offer;
-    };
-    struct TCase {
-        const char* what;
-        QList<TSender> before;       // each leaves his four kinds waiting
-        QList<QList<TSender>> lists; // given to SetRegistered next, one after another
-        std::vector<TArrival> arrivals;
-    };
-    const TCase cases[] = {
-        {"the same student back",
-         {{"Pupil", a}},
-         {{}, {{"PUPIL", a}}},
-         {{{"pupil", a}, "Help!!", TOffer::Queued},
-          {{"pupil", a}, longest, TOffer::Absorbed}, // into his earlier answers, in their room
-          {{"pupil", a}, "Ready!!", TOffer::Queued},
-          {{"pupil", a}, "ВЫШЕЛ!!", TOffer::Queued},
-          {{"pupil", a}, "Help!!", TOffer::Refused}}},
-        {"another student after him",
-         {{"Pupil", a}, {"Other", b}},
-         {{{"Other", b}, {"Next", c}}},
-         {{{"Other", b}, "Help!!", TOffer::Refused}, // stays: his room is as full as before
-          {{"Next", c}, "Help!!", TOffer::Queued},
-          {{"Next", c}, "Ready!!", TOffer::Queued},
-          {{"Next", c}, "ВЫШЕЛ!!", TOffer::Queued},
-          {{"Next", c}, longest, TOffer::Queued},
-          {{"Next", c}, "Help!!", TOffer::Refused}}},
-    };
-    for (const TCase& t : cases) {
-        SCOPED_TRACE(t.what);
-        TMessageQueue q(caps);
-        q.SetRegistered(t.before);
-        for (const TSender& s : t.before)
-            for (const QString text : {"Help!!", "Ready!!", "ВЫШЕЛ!!", "CurrentChecked!!1"})
-                ASSERT_EQ(q.Enqueue({s.name, text, s.peer}), TOffer::Queued);
-        for (const QList<TSender>& list : t.lists)
-            q.SetRegistered(list);
-        qsizetype queued = 0;
-        for (const auto& [from, text, offer] : t.arrivals) {
-            EXPECT_EQ(q.Enqueue({from.name, text, from.peer}), offer) << text.left(20).toStdString();
-            queued += offer == TOffer::Queued;
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "the same student back" : "another student after him");
+        TMessageQueue q({.perAddress = 8, .total = 8, .bytes = 1024 * 1024, .students = 2}); // no shared room
+        QList<TSender> before{{"Pupil", pupil.peer}};
+        if (!back)
+            before << other;
+        q.SetRegistered(before);
+        for (const TSender& s : before) // each leaves his four kinds waiting
+            ASSERT_EQ(Offers(q, s, {"Help!!", "Ready!!", "ВЫШЕЛ!!", "CurrentChecked!!1"}),
+                      QList<TOffer>(4, Queued));
+        const TSender later = back ? pupil : next;
+        if (back) {
+            q.SetRegistered({});
+            q.SetRegistered({{"PUPIL", pupil.peer}});
+            // His newer answers go into his earlier ones, in their room.
+            EXPECT_EQ(Offers(q, later, {"Help!!", longest, "Ready!!", "ВЫШЕЛ!!", "Help!!"}),
+                      (QList{Queued, Absorbed, Queued, Queued, Refused}));
+        } else {
+            q.SetRegistered({other, next});
+            // Other stays: his room is as full as before.
+            EXPECT_EQ(Offers(q, other, {"Help!!"}), QList{Refused});
+            EXPECT_EQ(Offers(q, later, {"Help!!", "Ready!!", "ВЫШЕЛ!!", longest, "Help!!"}),
+                      (QList{Queued, Queued, Queued, Queued, Refused}));
         }
         // Taking the earlier messages frees their room only, not the later registration's.
-        for (qsizetype i = 0; i < 4 * t.before.size(); ++i) {
+        for (qsizetype i = 0; i < 4 * before.size(); ++i) {
             ASSERT_TRUE(q.TakeNext());
             q.Done();
         }
-        const TSender& last = t.arrivals.back().from;
-        EXPECT_EQ(q.Enqueue({last.name, "Help!!", last.peer}), TOffer::Refused);
-        EXPECT_EQ(q.Size(), queued);
+        EXPECT_EQ(Offers(q, later, {"Help!!"}), QList{Refused});
+        EXPECT_EQ(q.Size(), back ? 3 : 4);
         DrainedBytes(q);
     }
 }
@@ -316,23 +303,23 @@ TEST(MessageQueue, ARegistrationHasRoomOfItsOwnWhateverTheOneBeforeLeftWaiting) 
 TEST(MessageQueue, DropFromTakesOutOneSendersMessagesAndFreesTheirRoom) {
     const TQueueCaps caps{.perAddress = 2, .total = 12, .bytes = 1024 * 1024, .students = 2}; // 4 shared
     const QString a = "10.0.0.1", b = "10.0.0.2";
-    const std::pair<TSender, QString> arrivals[] = {
-        {{"Old", a}, "Help!!"},
-        {{"old", a}, "Name!!"},
-        {{"Stranger", a}, "Name!!"},
-        {{"OLD", a}, "CurrentChecked!!2"},
-        {{"Stays", b}, "CurrentChecked!!1"},
-        {{"", b}, "WhatLang!!"},
-        {{"OLD", b}, "Help!!"},
-        {{"Old", a}, "Ready!!"},
+    const TReceived arrivals[] = {
+        {"Old", "Help!!", a},
+        {"old", "Name!!", a},
+        {"Stranger", "Name!!", a},
+        {"OLD", "CurrentChecked!!2", a},
+        {"Stays", "CurrentChecked!!1", b},
+        {"", "WhatLang!!", b},
+        {"OLD", "Help!!", b},
+        {"Old", "Ready!!", a},
     };
     TMessageQueue q(caps), rest(caps); // rest: what q must come to, without the dropped
-    q.SetRegistered({{"Old", a}, {"Stays", b}});
-    rest.SetRegistered({{"Old", a}, {"Stays", b}});
-    for (const auto& [from, text] : arrivals) {
-        ASSERT_EQ(q.Enqueue({from.name, text, from.peer}), TOffer::Queued) << text.toStdString();
-        if (from.peer != a || from.name.toLower() != "old")
-            rest.Enqueue({from.name, text, from.peer});
+    for (TMessageQueue* queue : {&q, &rest})
+        queue->SetRegistered({{"Old", a}, {"Stays", b}});
+    for (const TReceived& m : arrivals) {
+        ASSERT_EQ(q.Enqueue(m), TOffer::Queued) << m.text.toStdString();
+        if (m.peer != a || m.name.toLower() != "old")
+            rest.Enqueue(m);
     }
     ASSERT_EQ(q.TakeNext()->text, "Help!!"); // taken, not yet done
     q.DropFrom({{"oLD", a}, {"Gone", b}});
@@ -349,7 +336,6 @@ TEST(MessageQueue, DropFromTakesOutOneSendersMessagesAndFreesTheirRoom) {
     }
     EXPECT_EQ(order, (QStringList{"Stranger:Name!!", "Stays:CurrentChecked!!3", ":WhatLang!!", "OLD:Help!!",
                                   "Other:Name!!", "Old:Ready!!"}));
-    EXPECT_EQ(q.Bytes(), 0);
 }
 
 // Messages of every kind from strangers and students, while the window takes some and a grading

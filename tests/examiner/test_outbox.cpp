@@ -1,5 +1,6 @@
 // The examiner's sends through real loopback sockets to test stations: how an attempt ends and
-// when a second one follows, one station's messages in order, and the caps on sends in flight.
+// when a second one follows, one station's messages in order, the caps on sends in flight, and the
+// closed outbox. Dropped queued sends are held by the session's New testing test.
 #include "MessageFrame.h"
 #include "Outbox.h"
 #include "TestStation.h"
@@ -9,34 +10,39 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
+using enum TSendClass;
+
 class OutboxTest : public ::testing::Test {
 protected:
-    OutboxTest() {
-        config.studentPort = 0;
-        config.ioTimeoutMs = 1000;
-        config.ackTimeoutMs = 400;
-    }
     static QString address(int k) { return QStringLiteral("127.0.0.%1").arg(k); }
     // A station on 127.0.0.k; all stations of a test listen on the port the first one got.
-    TTestStation& station(int k) {
+    TTestStation& station(int k, bool silent = false) {
         TTestStation& st =
             *stations.emplace_back(std::make_unique<TTestStation>(QHostAddress(address(k)), 0, ""));
         EXPECT_TRUE(st.Listen(config.studentPort));
         config.studentPort = st.Port();
+        st.SetSilent(silent);
         return st;
     }
-    // A callback that notes text, and whether it was acknowledged, in ended.
-    TOutbox::TDone note(const QString& text) {
-        return [this, text](bool ok) { ended << text + (ok ? "+" : "-"); };
+    // Sends text to station k; its callback notes text, and whether it was acknowledged, in ended.
+    bool send(TOutbox& outbox, int k, const QString& text, TSendClass cls = Job,
+              const std::function<void()>& then = {}) {
+        return outbox.Send(address(k), text, cls, [this, text, then](bool ok) {
+            ended << text + (ok ? "+" : "-");
+            if (then)
+                then();
+        });
     }
 
-    TLinkConfig config;
+    TLinkConfig config{.studentPort = 0, .ioTimeoutMs = 1000, .ackTimeoutMs = 400};
     std::vector<std::unique_ptr<TTestStation>> stations;
     QStringList ended;
 };
@@ -48,22 +54,21 @@ using StationSendTest = OutboxTest;
 TEST_F(StationSendTest, AnAttemptEndsOnSixteenBytesOrAtItsDeadlineAndAFailedOneIsMadeOnceMore) {
     TTestStation& st = station(104);
     const int ack = config.ackTimeoutMs;
-    struct Case {
+    const struct {
         const char* what;
         int k;
         bool silent;
         QByteArray reply;
         bool acknowledged;
-        int connections;
-        int deadlines; // acknowledgement deadlines waited out
-    } const cases[] = {
+        int connections, deadlines; // acknowledgement deadlines waited out
+    } cases[] = {
         {"OK after two blanks", 104, false, "  OK" + QByteArray(12, ' '), true, 1, 0},
         {"lower-case ok", 104, false, "ok" + QByteArray(14, ' '), false, 2, 0},
         {"an OK short of 16 bytes", 104, false, "OK", false, 2, 2},
         {"silent", 104, true, {}, false, 2, 2},
         {"nothing listening there", 105, false, {}, false, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         st.SetSilent(c.silent);
         st.SetReply(c.reply);
         const int before = st.Connections();
@@ -83,48 +88,39 @@ TEST_F(StationSendTest, AnAttemptEndsOnSixteenBytesOrAtItsDeadlineAndAFailedOneI
 }
 
 TEST_F(OutboxTest, OneStationsMessagesArriveOneAtATimeInTheOrderQueued) {
-    TTestStation& st = station(107);
-    const QString host = address(107);
+    // The first message goes unacknowledged until its second attempt.
+    TTestStation& st = station(107, true);
     TOutbox outbox(config);
     QSignalSpy drained(&outbox, &TOutbox::Drained);
     QStringList seen; // each text at the station, with how many sends had ended by then
-    // The first message goes unacknowledged until its second attempt.
-    st.SetSilent(true);
     st.BeforeAcknowledging([&](const QString& text) {
         seen << QStringLiteral("%1 after %2").arg(text).arg(ended.size());
         st.SetSilent(seen.size() < 2);
     });
     // A callback may send again: its message goes behind those queued already.
-    ASSERT_TRUE(outbox.Send(host, "A", TSendClass::Job, [&](bool ok) {
-        note("A")(ok);
-        EXPECT_TRUE(outbox.Send(host, "D", TSendClass::Job, note("D")));
-    }));
-    ASSERT_TRUE(outbox.Send(host, "B", TSendClass::Job, note("B")));
-    ASSERT_TRUE(outbox.Send(host, "C", TSendClass::Reply, note("C")));
+    ASSERT_TRUE(send(outbox, 107, "A", Job, [&] { EXPECT_TRUE(send(outbox, 107, "D")); }));
+    ASSERT_TRUE(send(outbox, 107, "B") && send(outbox, 107, "C", Reply));
     EXPECT_EQ(outbox.InFlight(), 1);
     EXPECT_EQ(outbox.Queued(), 2);
-
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 4; }, 10000));
     EXPECT_EQ(seen, (QStringList{"A after 0", "A after 0", "B after 1", "C after 2", "D after 3"}));
     EXPECT_EQ(ended, (QStringList{"A+", "B+", "C+", "D+"}));
-    EXPECT_TRUE(outbox.Idle(host));
+    EXPECT_TRUE(outbox.Idle(address(107)));
     EXPECT_EQ(drained.count(), 1);
 }
 
 TEST_F(OutboxTest, TheCapsOnSendsInFlightHoldAndAnHonestStationQueuedBehindIsServed) {
     std::map<int, TTestStation*> at;
-    for (int k : {108, 109, 110, 116, 117, 118, 119})
-        (at[k] = &station(k))->SetSilent(true);
-    at[120] = &station(120); // honest
+    for (int k : {108, 109, 110, 116, 117, 118, 119, 120})
+        at[k] = &station(k, k != 120); // 120 is honest
     TOutbox outbox(config, {.total = 4, .replies = 2, .strangers = 1, .queuedStrangers = 2});
-    int mostInAll = 0, mostReplies = 0, mostStrangers = 0;
+    std::array<int, 3> most{}; // in flight: in all, replies and strangers, strangers
     const auto observe = [&] {
-        const int strangers = outbox.InFlight(TSendClass::Stranger);
-        mostInAll = std::max(mostInAll, outbox.InFlight());
-        mostReplies = std::max(mostReplies, outbox.InFlight(TSendClass::Reply) + strangers);
-        mostStrangers = std::max(mostStrangers, strangers);
+        const int strangers = outbox.InFlight(Stranger);
+        const std::array now{outbox.InFlight(), outbox.InFlight(Reply) + strangers, strangers};
+        for (size_t i = 0; i < now.size(); ++i)
+            most[i] = std::max(most[i], now[i]);
     };
-    using enum TSendClass;
     const struct {
         int k;
         TSendClass cls;
@@ -146,10 +142,7 @@ TEST_F(OutboxTest, TheCapsOnSendsInFlightHoldAndAnHonestStationQueuedBehindIsSer
     std::map<int, QStringList> expected;
     for (const auto& s : sends) {
         const QString text = QStringLiteral("%1 %2").arg(int(s.cls)).arg(s.k);
-        const bool taken = outbox.Send(address(s.k), text, s.cls, [&, text](bool ok) {
-            note(text)(ok);
-            observe();
-        });
+        const bool taken = send(outbox, s.k, text, s.cls, observe);
         EXPECT_EQ(taken, s.taken) << text.toStdString();
         observe();
         // Each message reaches a silent station twice, the honest one once.
@@ -157,38 +150,22 @@ TEST_F(OutboxTest, TheCapsOnSendsInFlightHoldAndAnHonestStationQueuedBehindIsSer
             expected[s.k] << text;
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 11; }, 20000)) << ended.join(' ').toStdString();
-    EXPECT_EQ(mostInAll, 4);
-    EXPECT_EQ(mostReplies, 2);
-    EXPECT_EQ(mostStrangers, 1);
+    EXPECT_EQ(most, (std::array{4, 2, 1}));
     for (const auto& [k, texts] : expected)
         EXPECT_EQ(at[k]->Received(), texts) << k;
     EXPECT_EQ(ended.filter("+"), (QStringList{"0 120+", "1 120+"}));
 }
 
-TEST_F(OutboxTest, DroppedAndClosedSendsNeverCallBack) {
-    TTestStation& st = station(124);
-    st.SetSilent(true);
-    const QString host = address(124);
-    TOutbox outbox(config);
-    QSignalSpy drained(&outbox, &TOutbox::Drained);
-    // The queued send is dropped; the one in flight goes on.
-    ASSERT_TRUE(outbox.Send(host, "A", TSendClass::Job, note("A")));
-    ASSERT_TRUE(outbox.Send(host, "B", TSendClass::Job, note("B")));
-    outbox.DropQueued([&](const QString& h) { return h == host; });
-    EXPECT_EQ(outbox.Queued(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.Idle(host); }, 10000));
-    EXPECT_EQ(ended, QStringList{"A-"});
-    EXPECT_EQ(st.Received(), (QStringList{"A", "A"}));
-    EXPECT_EQ(drained.count(), 1);
-
-    // Closed: the send in flight ends without a word, and nothing more is taken.
-    ASSERT_TRUE(outbox.Send(host, "C", TSendClass::Job, note("C")));
+// The program ends: the send in flight and the one queued end without a word, and nothing more is taken.
+TEST_F(OutboxTest, AClosedOutboxCallsNoOneBackAndTakesNothing) {
+    station(124, true);
+    TOutbox outbox(config), other(config);
+    ASSERT_TRUE(send(outbox, 124, "A") && send(outbox, 124, "B"));
     outbox.Close();
-    EXPECT_EQ(outbox.InFlight(), 0);
-    EXPECT_FALSE(outbox.Send(host, "D", TSendClass::Job, note("D")));
-    // By the time another outbox's send to the same station has failed, C would have too.
-    TOutbox other(config);
-    ASSERT_TRUE(other.Send(host, "E", TSendClass::Job, note("E")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 10000));
-    EXPECT_EQ(ended, (QStringList{"A-", "E-"}));
+    EXPECT_EQ(outbox.InFlight() + outbox.Queued(), 0);
+    EXPECT_FALSE(send(outbox, 124, "C"));
+    // By the time another outbox's send to the same station has failed, A would have too.
+    ASSERT_TRUE(send(other, 124, "E"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000));
+    EXPECT_EQ(ended, QStringList{"E-"});
 }

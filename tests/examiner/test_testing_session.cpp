@@ -1,5 +1,6 @@
 // The testing session without any window: real sockets, test stations on 127.0.3.k (addresses no
-// other test uses), each test's own session on a free loopback port.
+// other test uses), each test's own session on a free loopback port. The skip at a give-out and a
+// station that never takes its card are held by the window's tests (test_testing_faults.cpp).
 #include "CardsAndGrading.h"
 #include "Globals.h"
 #include "QuestionFiles.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,10 +24,6 @@ namespace {
 constexpr int kN = 4;             // questions on a card
 constexpr qint64 kPauseMs = 2000; // the stop's pause as the teacher is told it
 const QString kAllRight = QStringLiteral("1$2$3$4");
-
-QString At(int k) {
-    return QStringLiteral("127.0.3.%1").arg(k);
-}
 
 // A session with a topic of six questions, four to a card in file order, grades 1 + right answers.
 class Classroom {
@@ -39,72 +37,73 @@ public:
         TTestOptions& o = S.ActiveOptions = FactoryTestOptions();
         o.GivenVopr = kN;
         o.TimeBool = o.RandomGiveOut = o.MayBack = o.ShowRights = false;
+        card = CardMsgText(o, S.TopicQuestions, {0, 1, 2, 3});
         grid.SetColCount(kN + 2);
         grid.SetRowCount(2);
         session = std::make_unique<TTestingSession>(S, table, grid);
         EXPECT_NE(S.Link.studentPort, 0) << "no station port free";
         EXPECT_TRUE(session->StartLink()) << session->LinkError().toStdString();
         session->OpenMessages();
+        // Each give-out's students without a card, by name, sorted.
         QObject::connect(session.get(), &TTestingSession::GiveOutEnded, session.get(),
-                         [this](const QStringList& noCard) { noCards.append(noCard); });
+                         [this](const QStringList& noCard) {
+                             QStringList names;
+                             for (const QString& line : noCard)
+                                 for (const auto& st : stations)
+                                     if (!st->Name().isEmpty() && line.startsWith(st->Name()))
+                                         names << st->Name();
+                             names.sort();
+                             noCards.push_back(names.join('|').toStdString());
+                         });
     }
 
-    TTestStation& station(int k, const QString& name) {
+    static QString At(int k) { return QStringLiteral("127.0.3.%1").arg(k); }
+    TTestStation& station(int k, const QString& name, bool silent = false) {
         auto& st = *stations.emplace_back(
             std::make_unique<TTestStation>(QHostAddress(At(k)), session->LinkPort(), name));
         EXPECT_TRUE(st.Listen(S.Link.studentPort)) << At(k).toStdString();
+        st.SetSilent(silent);
         return st;
     }
-    TTestStation& registered(int k, const QString& name) {
+    // Registers before it turns silent, and waits until the session has him.
+    TTestStation& registered(int k, const QString& name, bool silent = false) {
         TTestStation& st = station(k, name);
         const int before = S.StudentCount;
         EXPECT_TRUE(st.Register() && QTest::qWaitFor([&] { return S.StudentCount > before; }, 3000));
+        st.SetSilent(silent);
         return st;
     }
     // Waits until `count` give-outs have ended (each ends once its sends have).
-    bool giveOutsEnded(int count, int ms = 15000) {
-        return QTest::qWaitFor([&] { return noCards.size() >= count; }, ms);
+    bool giveOutsEnded(size_t count) {
+        return QTest::qWaitFor([&] { return noCards.size() >= count; }, 15000);
     }
     bool giveOut() {
-        const int count = int(noCards.size()) + 1;
         session->StartGiveOut();
-        return giveOutsEnded(count);
+        return giveOutsEnded(noCards.size() + 1);
     }
-    bool stopped(int ms = 15000) {
-        return QTest::qWaitFor([&] { return S.AttState == AttIsFinished && !session->JobRunning(); }, ms);
+    bool stopped() {
+        return QTest::qWaitFor([&] { return S.AttState == AttIsFinished && !session->JobRunning(); }, 15000);
     }
-    // Who the i-th give-out to end named as having no card.
-    std::string noCard(int i) const {
-        QStringList names;
-        for (const QString& line : noCards.value(i))
-            for (const auto& st : stations)
-                if (!st->Name().isEmpty() && line.startsWith(st->Name()))
-                    names << st->Name();
-        return names.join('|').toStdString();
+    // Runs go, then waits until done: the ms that took, or more than ms when it never came.
+    static qint64 timed(const std::function<void()>& go, const std::function<bool()>& done, int ms = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        go();
+        return QTest::qWaitFor(done, ms) ? clock.elapsed() : ms + 1;
     }
     // What the station received, a card (always the first N questions) shown as "card".
     std::string seen(const TTestStation& st) const {
-        QList<qint32> first;
-        for (int i = 0; i < kN; ++i)
-            first << i;
-        const QString card = CardMsgText(S.ActiveOptions, S.TopicQuestions, first);
         QStringList texts;
         for (const QString& text : st.Received())
             texts << (text == card ? QStringLiteral("card") : text);
         return texts.join('|').toStdString();
     }
-    // Student k's grid row: name, grade, the marks of his answers.
-    std::string row(int k) const {
-        QStringList cells;
-        for (int col = 0; col < grid.ColCount(); ++col)
-            cells << grid.Cell(col, k + 1);
-        return cells.join('|').toStdString();
-    }
 
     TExaminerState S;
     TStudentTable table{S};
     TStringGrid grid;
-    QList<QStringList> noCards; // of each give-out, as it ended
+    QString card;
+    std::vector<std::string> noCards; // of each give-out, as it ended
     std::vector<std::unique_ptr<TTestStation>> stations;
     std::unique_ptr<TTestingSession> session;
 };
@@ -116,51 +115,39 @@ bool AllHave(const std::vector<TTestStation*>& stations, int messages) {
 
 } // namespace
 
-// A registered station first in the table asks for the language again and again and never
-// acknowledges, and twenty strangers ask from addresses of their own, through a give-out and a stop.
-TEST(TestingSession, StationsAskingWithoutEndDelayNoPupilsCardOrStopAndStayWithinTheirCaps) {
-    Classroom c(1000); // a reply that is never acknowledged holds its station for two seconds
-    TTestStation& asker = c.registered(5, "Asker");
-    asker.SetSilent(true);
+// Three registered stations first in the table never acknowledge, one of them asking for the
+// language again and again, and twenty strangers ask from addresses of their own, through a
+// give-out and a stop: the silent ones hold up only their own cards, the pupils behind them have
+// theirs while the silent ones are still being tried, and the give-out runs until those end.
+TEST(TestingSession, SilentAndAskingStationsDelayNoPupilsCardOrStopAndStayWithinTheirCaps) {
+    Classroom c(1000); // a send that is never acknowledged holds its station for two seconds
+    TTestStation& asker = c.registered(5, "Asker", true);
+    c.registered(40, "Mute40", true);
+    c.registered(41, "Mute41", true);
     std::vector<TTestStation*> pupils, strangers;
     for (int k = 1; k <= 4; ++k)
         pupils.push_back(&c.registered(k, QStringLiteral("Pupil%1").arg(k)));
-    for (int k = 6; k <= 25; ++k) {
-        strangers.push_back(&c.station(k, QString()));
-        strangers.back()->SetSilent(true);
-    }
-    const TOutboxCaps caps;
+    for (int k = 6; k <= 25; ++k)
+        strangers.push_back(&c.station(k, QString(), true));
+    const int cap = TOutboxCaps{}.strangers;
+    const auto strangersInFlight = [&] { return c.session->Outbox().InFlight(TSendClass::Stranger); };
     int mostStrangers = 0;
-    const auto sample = [&] {
-        mostStrangers = std::max(mostStrangers, c.session->Outbox().InFlight(TSendClass::Stranger));
-    };
-    QTimer sampling;
-    QObject::connect(&sampling, &QTimer::timeout, &sampling, sample);
-    sampling.start(1);
     size_t next = 0;
     QTimer asking;
     QObject::connect(&asking, &QTimer::timeout, &asking, [&] {
         (void)asker.Send("WhatLang!!", 500);
         (void)strangers[next++ % strangers.size()]->Send("WhatLang!!", 500);
-        sample();
+        mostStrangers = std::max(mostStrangers, strangersInFlight());
     });
     asking.start(5);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return c.session->Outbox().InFlight(TSendClass::Stranger) >= caps.strangers; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strangersInFlight() >= cap; }, 5000));
 
-    QElapsedTimer clock;
-    clock.start();
-    c.session->StartGiveOut();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AllHave(pupils, 1); }, 10000));
-    const qint64 cardsIn = clock.elapsed();
+    const qint64 cardsIn = c.timed([&] { c.session->StartGiveOut(); }, [&] { return AllHave(pupils, 1); });
     ASSERT_TRUE(c.giveOutsEnded(1));
-    EXPECT_EQ(c.noCard(0), "Asker");
+    EXPECT_EQ(c.noCards[0], "Asker|Mute40|Mute41");
     for (TTestStation* p : pupils)
         ASSERT_TRUE(p->SendAnswers(kAllRight));
-    clock.restart();
-    c.session->Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AllHave(pupils, 2); }, 10000));
-    const qint64 stopsIn = clock.elapsed();
+    const qint64 stopsIn = c.timed([&] { c.session->Stop(); }, [&] { return AllHave(pupils, 2); });
     ASSERT_TRUE(c.stopped());
     ASSERT_TRUE(QTest::qWaitFor([&] { return AllHave(pupils, 3); }, 5000));
     asking.stop();
@@ -168,14 +155,13 @@ TEST(TestingSession, StationsAskingWithoutEndDelayNoPupilsCardOrStopAndStayWithi
         EXPECT_EQ(c.seen(*p), "card|Stop!!|5$Ocenka!!$");
     EXPECT_LT(cardsIn, 1000);
     EXPECT_LT(stopsIn, 1000);
-    EXPECT_EQ(mostStrangers, caps.strangers);
-    RecordProperty("cardsMs", int(cardsIn));
-    RecordProperty("stopsMs", int(stopsIn));
+    EXPECT_EQ(mostStrangers, cap);
 }
 
-// A newcomer's card goes unacknowledged at its first attempt; his grade (after his Ready, or the
-// stop's) and the stop's "Stop!!" wait for it, whichever was due first.
-TEST(TestingSession, NothingOvertakesACardSlowToBeAcknowledged) {
+// A newcomer's card goes unacknowledged at both attempts while he answers it: it is his (he is named
+// as having none only when he did not answer), and his grade (after his Ready, or the stop's) and
+// the stop's "Stop!!" wait for its send to end, whichever was due first.
+TEST(TestingSession, NothingOvertakesACardSlowToBeAcknowledgedWhichIsHisOnceAnswered) {
     for (const bool ready : {false, true}) {
         SCOPED_TRACE(ready ? "graded on his Ready" : "graded by the stop");
         Classroom c;
@@ -184,9 +170,8 @@ TEST(TestingSession, NothingOvertakesACardSlowToBeAcknowledged) {
         ASSERT_TRUE(c.giveOut());
         TTestStation& late = c.registered(at + 1, "Late");
         late.BeforeAcknowledging([&](const QString&) {
-            const bool first = late.Received().size() == 1;
-            late.SetSilent(first);
-            if (first) {
+            late.SetSilent(late.Received().size() <= 2);
+            if (late.Received().size() == 1) {
                 ASSERT_TRUE(late.SendAnswers(kAllRight) && (!ready || late.Ready()));
             }
         });
@@ -196,144 +181,45 @@ TEST(TestingSession, NothingOvertakesACardSlowToBeAcknowledged) {
         ASSERT_TRUE(c.giveOutsEnded(2));
         ASSERT_TRUE(ready || c.stopped());
         ASSERT_TRUE(late.WaitForMessages(ready ? 3 : 4));
+        EXPECT_EQ(c.noCards[1], "");
         EXPECT_EQ(c.seen(late), ready ? "card|card|5$Ocenka!!$" : "card|card|Stop!!|5$Ocenka!!$");
         EXPECT_EQ(c.seen(early), ready ? "card" : "card|Stop!!|1$Ocenka!!$");
     }
 }
 
-// Three silent stations first in the table hold up only their own cards: the twenty behind them have
-// theirs while the silent ones are still being tried, and the give-out runs until those end.
-TEST(TestingSession, SilentStationsHoldUpOnlyTheirOwnCards) {
+// Answers acknowledged within the stop's pause count (also when they still wait to be acted on as
+// it ends: the window's AnswersAcknowledgedWithinTheStopPauseCountIfTheWindowFallsBehind); answers
+// after it change nothing. The pause runs from the stop's start, not from when a silent station's
+// "Stop!!" ends. Alt+Backspace passes over the first student the stop meets (no "Stop!!", but
+// graded), and him alone.
+TEST(TestingSession, TheStopsPauseCountsAnswersAcknowledgedInItAndNoneAfter) {
     Classroom c(1000);
-    std::vector<TTestStation*> pupils;
-    for (int k = 40; k < 43; ++k)
-        c.registered(k, QStringLiteral("Mute%1").arg(k)).SetSilent(true);
-    for (int k = 43; k < 63; ++k)
-        pupils.push_back(&c.registered(k, QStringLiteral("Pupil%1").arg(k)));
-    const auto silentCarded = [&] {
-        return std::count_if(c.S.Students.begin(), c.S.Students.begin() + 3,
-                             [](const TClient& s) { return s.CardSent != 0; });
-    };
-    qint64 silentCardedAtEnd = -1;
-    QObject::connect(c.session.get(), &TTestingSession::JobsChanged, c.session.get(), [&](bool running) {
-        if (!running)
-            silentCardedAtEnd = silentCarded();
-    });
+    TTestStation& pupil = c.registered(85, "Pupil");
+    TTestStation& late = c.registered(86, "Late");
+    TTestStation& mute = c.registered(87, "Mute");
+    ASSERT_TRUE(c.giveOut());
+    mute.SetSilent(true);
+    ASSERT_TRUE(pupil.SendAnswers("2$1$1$1"));
     QElapsedTimer clock;
+    qint64 ended = -1, answeredAt = -1;
+    QObject::connect(c.session.get(), &TTestingSession::StopEnded, c.session.get(),
+                     [&] { ended = clock.elapsed(); });
+    QTimer::singleShot(1500, c.session.get(), [&] {
+        if (pupil.SendAnswers(kAllRight))
+            answeredAt = clock.elapsed();
+    });
+    c.session->SetSkip(true);
     clock.start();
-    c.session->StartGiveOut();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AllHave(pupils, 1); }, 15000));
-    const qint64 cardsIn = clock.elapsed();
-    EXPECT_EQ(silentCarded(), 3); // still being tried
-    EXPECT_TRUE(c.session->JobRunning());
-    ASSERT_TRUE(c.giveOutsEnded(1));
-    EXPECT_EQ(silentCardedAtEnd, 0);
-    EXPECT_EQ(c.noCard(0), "Mute40|Mute41|Mute42");
-    EXPECT_LT(cardsIn, 1500);
-    RecordProperty("cardsMs", int(cardsIn));
-}
-
-// A card whose send fails is not his: the give-out names him and the next one sends him a card,
-// unless his station answered it while its acknowledgement was awaited.
-TEST(TestingSession, AGiveOutMeetingASilentStationLeavesHimWithoutACardUnlessHeAnswered) {
-    for (const bool answered : {false, true}) {
-        SCOPED_TRACE(answered ? "answered his card" : "never answered");
-        Classroom c;
-        const int at = answered ? 73 : 70;
-        TTestStation& first = c.registered(at, "First");
-        TTestStation& mute = c.registered(at + 1, "Mute");
-        TTestStation& last = c.registered(at + 2, "Last");
-        mute.SetSilent(true);
-        mute.BeforeAcknowledging([&](const QString&) {
-            if (answered && mute.Received().size() == 1) {
-                ASSERT_TRUE(mute.SendAnswers(kAllRight));
-            }
-        });
-        ASSERT_TRUE(c.giveOut());
-        EXPECT_EQ(c.noCard(0), answered ? "" : "Mute");
-        EXPECT_EQ(c.S.Students.at(1).CardSent, answered ? 1 : 0);
-        EXPECT_EQ(c.row(1), answered ? "Mute||+|+|+|+" : "Mute|||||");
-        mute.SetSilent(false);
-        ASSERT_TRUE(c.giveOut());
-        EXPECT_EQ(c.seen(mute), answered ? "card|card" : "card|card|card");
-        EXPECT_EQ(c.S.Students.at(1).CardSent, 1);
-        EXPECT_EQ(c.seen(first) + c.seen(last), "cardcard");
-    }
-}
-
-// Alt+Backspace passes over the next student a give-out meets (he gets his card at the next one) and
-// the next one the stop meets (no "Stop!!", but graded).
-TEST(TestingSession, TheSkipPassesOverTheNextStudentAGiveOutOrTheStopMeets) {
-    Classroom c;
-    int taken = 0;
-    QObject::connect(c.session.get(), &TTestingSession::SkipTaken, c.session.get(), [&] { ++taken; });
-    std::vector<TTestStation*> pupils;
-    for (int k = 80; k <= 82; ++k)
-        pupils.push_back(&c.registered(k, QStringLiteral("Pupil%1").arg(k)));
-    c.session->SetSkip(true);
-    ASSERT_TRUE(c.giveOut());
-    EXPECT_EQ(taken, 1);
-    EXPECT_FALSE(c.session->SkipRequested());
-    EXPECT_EQ(c.noCard(0), "");
-    EXPECT_TRUE(pupils[0]->Received().isEmpty());
-    ASSERT_TRUE(c.giveOut());
-    c.session->SetSkip(true);
     c.session->Stop();
     ASSERT_TRUE(c.stopped());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return AllHave(pupils, 2) && AllHave({pupils[1], pupils[2]}, 3);
-        },
-        5000));
-    EXPECT_EQ(taken, 2);
-    EXPECT_EQ(c.seen(*pupils[0]), "card|1$Ocenka!!$");
-    for (const TTestStation* p : {pupils[1], pupils[2]})
-        EXPECT_EQ(c.seen(*p), "card|Stop!!|1$Ocenka!!$");
-}
-
-// Answers acknowledged within the stop's pause count, also when they still wait to be acted on as it
-// ends (the window thread busy across its end); answers after it change nothing. The pause runs from
-// the stop's start, not from when a silent station's "Stop!!" ends.
-TEST(TestingSession, TheStopsPauseCountsAnswersAcknowledgedInItAndNoneAfter) {
-    for (const bool busyAcrossTheEnd : {false, true}) {
-        SCOPED_TRACE(busyAcrossTheEnd ? "busy across the pause's end" : "idle");
-        Classroom c(1000);
-        const int at = busyAcrossTheEnd ? 88 : 85;
-        TTestStation& pupil = c.registered(at, "Pupil");
-        TTestStation& late = c.registered(at + 1, "Late");
-        TTestStation& mute = c.registered(at + 2, "Mute");
-        ASSERT_TRUE(c.giveOut());
-        mute.SetSilent(true);
-        ASSERT_TRUE(pupil.SendAnswers("2$1$1$1"));
-        QElapsedTimer clock;
-        qint64 ended = -1, answeredAt = -1;
-        quint8 stateWhenAnswered = 0;
-        QObject::connect(c.session.get(), &TTestingSession::StopEnded, c.session.get(),
-                         [&] { ended = clock.elapsed(); });
-        QTimer::singleShot(1500, c.session.get(), [&] {
-            stateWhenAnswered = c.S.AttState;
-            if (!pupil.SendAnswers(kAllRight))
-                return;
-            answeredAt = clock.elapsed();
-            while (busyAcrossTheEnd && clock.elapsed() < kPauseMs + 100) {
-            }
-        });
-        clock.start();
-        c.session->Stop();
-        ASSERT_TRUE(c.stopped());
-        ASSERT_TRUE(answeredAt >= 0 && answeredAt < kPauseMs) << answeredAt;
-        EXPECT_EQ(stateWhenAnswered, AttInProcess);
-        EXPECT_GE(ended, kPauseMs);
-        EXPECT_LT(ended, 3500);
-        ASSERT_TRUE(late.SendAnswers(kAllRight) && late.Send("WhatLang!!"));
-        ASSERT_TRUE(late.WaitForMessages(4));
-        ASSERT_TRUE(pupil.WaitForMessages(3));
-        EXPECT_EQ(c.seen(pupil), "card|Stop!!|5$Ocenka!!$");
-        EXPECT_EQ(c.row(0), "Pupil|5|+|+|+|+");
-        EXPECT_EQ(c.seen(late), "card|Stop!!|1$Ocenka!!$|Lang!!" + std::to_string(LangOffset));
-        EXPECT_EQ(c.row(1), "Late|1||||");
-        RecordProperty(busyAcrossTheEnd ? "pauseMsBusy" : "pauseMsIdle", int(ended));
-    }
+    ASSERT_TRUE(answeredAt >= 0 && answeredAt < kPauseMs) << answeredAt;
+    EXPECT_GE(ended, kPauseMs);
+    EXPECT_LT(ended, 3500);
+    ASSERT_TRUE(late.SendAnswers(kAllRight) && late.Send("WhatLang!!"));
+    ASSERT_TRUE(late.WaitForMessages(4) && pupil.WaitForMessages(2));
+    EXPECT_EQ(c.seen(pupil), "card|5$Ocenka!!$");
+    EXPECT_EQ(c.seen(late), "card|Stop!!|1$Ocenka!!$|Lang!!" + std::to_string(LangOffset));
+    EXPECT_EQ(c.grid.Cell(1, 2) + c.grid.Cell(2, 2), "1"); // graded, his late answers not marked
 }
 
 // F3 during a give-out to newcomers whose stations never acknowledge, enough of them to fill the
@@ -343,30 +229,20 @@ TEST(TestingSession, TheStopDuringAGiveOutStartsAtOnceAndEndsTheGiveOut) {
     TTestStation& early = c.registered(100, "Early");
     ASSERT_TRUE(c.giveOut());
     for (int i = 0; i < TTestingSession::kJobWindow; ++i)
-        c.registered(101 + i, QStringLiteral("Mute%1").arg(i)).SetSilent(true);
+        c.registered(101 + i, QStringLiteral("Mute%1").arg(i), true);
     std::vector<TTestStation*> behind{&c.registered(170, "Behind1"), &c.registered(171, "Behind2")};
-    QElapsedTimer clock;
-    qint64 stopAt = -1;
-    early.BeforeAcknowledging([&](const QString& text) {
-        if (text == "Stop!!")
-            stopAt = clock.elapsed();
-    });
     c.session->StartGiveOut();
-    clock.start();
-    c.session->Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopAt >= 0; }, 10000));
-    ASSERT_TRUE(c.giveOutsEnded(2));
-    ASSERT_TRUE(c.stopped());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return AllHave(behind, 1) && c.session->Outbox().Idle(At(170)) &&
-                   c.session->Outbox().Idle(At(171));
-        },
-        10000));
+    const qint64 stopAt =
+        c.timed([&] { c.session->Stop(); }, [&] { return early.Received().contains("Stop!!"); });
+    ASSERT_TRUE(c.giveOutsEnded(2) && c.stopped());
+    const auto behindDone = [&] {
+        return AllHave(behind, 1) && c.session->Outbox().Idle(c.At(170)) &&
+               c.session->Outbox().Idle(c.At(171));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(behindDone, 10000));
     EXPECT_LT(stopAt, 1000);
     for (const TTestStation* b : behind)
         EXPECT_EQ(c.seen(*b), "Stop!!");
-    RecordProperty("firstStopMs", int(stopAt));
 }
 
 // New testing changes nothing while a job runs; after the stop it drops what was still due to the
@@ -378,10 +254,7 @@ TEST(TestingSession, NewTestingDropsWhatWasStillDueToTheOldStudents) {
     ASSERT_TRUE(c.giveOut());
     old.SetSilent(true);
     c.session->Stop();
-    TClient someone;
-    someone.Name = "New";
-    someone.HostAddr = At(181);
-    c.session->NewTesting({someone});
+    c.session->NewTesting({TClient{.Name = "New", .HostAddr = c.At(181), .Answers = {}}});
     ASSERT_EQ(c.S.StudentCount, 1);
     EXPECT_EQ(c.S.Students.at(0).Name.toStdString(), "Old");
     EXPECT_EQ(c.S.AttState, AttInProcess);
@@ -390,7 +263,7 @@ TEST(TestingSession, NewTestingDropsWhatWasStillDueToTheOldStudents) {
     ASSERT_TRUE(c.stopped());
     ASSERT_EQ(c.S.Students.at(0).Mark, 1);
     // His "Stop!!" is still being tried, his grade queued behind it.
-    ASSERT_FALSE(c.session->Outbox().Idle(At(180)));
+    ASSERT_FALSE(c.session->Outbox().Idle(c.At(180)));
     ASSERT_TRUE(old.Send("WhatLang!!") && QTest::qWaitFor([&] { return c.session->Outbox().Queued() == 2; }));
 
     TTestStation& newcomer = c.station(181, "New");
@@ -406,7 +279,7 @@ TEST(TestingSession, NewTestingDropsWhatWasStillDueToTheOldStudents) {
     EXPECT_EQ(c.S.AttState, Ready);
     const std::optional<TTestingSession::TBox> box = c.session->TakeDueBox();
     EXPECT_EQ(box ? box->name.toStdString() : "", "New");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.session->Outbox().Idle(At(180)); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.session->Outbox().Idle(c.At(180)); }, 10000));
     EXPECT_EQ(c.seen(old), "card|Stop!!|Stop!!");
     old.SetSilent(false);
     ASSERT_TRUE(old.Send("WhatLang!!"));
