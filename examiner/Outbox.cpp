@@ -4,7 +4,6 @@
 
 #include <QHostInfo>
 #include <QNetworkProxy>
-#include <QPointer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -242,12 +241,9 @@ void TOutbox::Ended(quint64 id, bool acknowledged) {
     --inFlight_[int(flight.cls)];
     flight.send->deleteLater();
     Pump();
-    // The callback may send again, close the outbox or delete it.
-    const QPointer<TOutbox> self(this);
+    // Last: the callback may send again, close the outbox or delete it.
     if (flight.done)
         flight.done(acknowledged);
-    if (self && !closed_ && flights_.empty() && queue_.empty())
-        emit Drained();
 }
 
 // Starts the oldest queued sends that may start now. A host passed over keeps its later sends

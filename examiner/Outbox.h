@@ -110,9 +110,6 @@ public:
     // Aborts everything and refuses further sends (the program ends); no done runs afterwards.
     void Close();
 
-signals:
-    void Drained(); // emitted when the last send in flight ends and nothing is queued
-
 private:
     struct TPending {
         QString host;

@@ -91,13 +91,11 @@ public:
     void Stop();
     // Alt+Backspace: the next student a give-out or the stop meets is passed over.
     void SetSkip(bool skip);
-    bool SkipRequested() const { return skip_; }
     // A new testing: the table becomes newcomers, and anything still due to the old testing's
     // students (sends not yet started, waiting messages, boxes) is dropped. Not while a job runs.
     void NewTesting(const TNet& newcomers);
     bool StopDone() const { return stopDone_; }
     bool WarningSent() const { return warningSent_; }
-    void SetWarningSent() { warningSent_ = true; }
     // Testing time on the programs' scale (a minute is 60000 ms) since the first give-out ended.
     qint64 TestingElapsedMs() const;
 

@@ -15,12 +15,9 @@
 #include "ResultsArchive.h"
 #include "StudentTable.h"
 
-#include <QElapsedTimer>
-#include <memory>
 #include <optional>
 
 #include <QMainWindow>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -191,14 +188,8 @@ public:
     void ReportDeafLink();    // the window is shown: an error box when the port cannot be had
     void ShutdownLink();      // at exit, before the window goes: nothing more is received or sent
     quint16 LinkPort() const; // the port the receiver listens on (0: none)
-    // Registers name from address unless known or refused (refusals go to the status bar).
-    // Returns the student's index, or -1 (also when he waits aside while an archive is shown).
-    int AddStudent(const QString& name, const QString& address);
     // Removes name with his selector item and grid row; held back while a job walks the table.
     void RemoveStudent(const QString& name);
-    // Student k has results of this testing: a grade, or a card once the testing was stopped.
-    // His station's leave message keeps him in the table.
-    bool HasResults(int k) const;
     void DelClientMClick();
     TStudentTable Table{S};
     TTestingSession* Session = nullptr;

@@ -136,16 +136,8 @@ bool TWorkF::Busy() const {
 // ---------------------------------------------------------------------------------------------
 // The student table.
 
-int TWorkF::AddStudent(const QString& name, const QString& address) {
-    return Session->AddStudent(name, address);
-}
-
 void TWorkF::RemoveStudent(const QString& name) {
     Session->RemoveStudent(name);
-}
-
-bool TWorkF::HasResults(int k) const {
-    return Session->HasResults(k);
 }
 
 void TWorkF::SetStudentStatus() {

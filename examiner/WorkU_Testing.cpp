@@ -180,7 +180,7 @@ void TWorkF::NewAttClick() {
     const TNet newcomers = Table.TakeAside();
     if (!confirmed || Busy()) {
         for (const TClient& c : newcomers)
-            AddStudent(c.Name, c.HostAddr);
+            Session->AddStudent(c.Name, c.HostAddr);
         return;
     }
     SavedResults.reset();

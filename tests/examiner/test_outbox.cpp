@@ -91,7 +91,6 @@ TEST_F(OutboxTest, OneStationsMessagesArriveOneAtATimeInTheOrderQueued) {
     // The first message goes unacknowledged until its second attempt.
     TTestStation& st = station(107, true);
     TOutbox outbox(config);
-    QSignalSpy drained(&outbox, &TOutbox::Drained);
     QStringList seen; // each text at the station, with how many sends had ended by then
     st.BeforeAcknowledging([&](const QString& text) {
         seen << QStringLiteral("%1 after %2").arg(text).arg(ended.size());
@@ -106,7 +105,6 @@ TEST_F(OutboxTest, OneStationsMessagesArriveOneAtATimeInTheOrderQueued) {
     EXPECT_EQ(seen, (QStringList{"A after 0", "A after 0", "B after 1", "C after 2", "D after 3"}));
     EXPECT_EQ(ended, (QStringList{"A+", "B+", "C+", "D+"}));
     EXPECT_TRUE(outbox.Idle(address(107)));
-    EXPECT_EQ(drained.count(), 1);
 }
 
 TEST_F(OutboxTest, TheCapsOnSendsInFlightHoldAndAnHonestStationQueuedBehindIsServed) {
