@@ -664,7 +664,7 @@ void TTestingSession::QueueBox(TMsgKind kind, const QString& name, const QString
     const QString key = StudentKey(name);
     if (kind == TMsgKind::Help) {
         // One help box per student on screen or waiting, and none again just after his last.
-        if (boxOnScreen_ && shownBox_.kind == TMsgKind::Help && StudentKey(shownBox_.name) == key)
+        if (onScreen_ && onScreen_->kind == TMsgKind::Help && StudentKey(onScreen_->name) == key)
             return;
         if (helpRestUntil_.value(key, 0) > linkClock_.elapsed())
             return;
@@ -674,26 +674,26 @@ void TTestingSession::QueueBox(TMsgKind kind, const QString& name, const QString
 }
 
 std::optional<TTestingSession::TBox> TTestingSession::TakeDueBox() {
-    if (boxOnScreen_ || boxes_.Empty())
+    if (onScreen_ || boxes_.Empty())
         return std::nullopt;
     if (const qint64 now = linkClock_.elapsed(); now < nextBoxAtMs_) {
         ArmBoxGap(nextBoxAtMs_ - now);
         return std::nullopt;
     }
     std::optional<TBox> box = boxes_.TakeNext();
-    boxOnScreen_ = true;
-    shownBox_ = *box;
+    onScreen_ = box;
     return box;
 }
 
 void TTestingSession::BoxClosed() {
-    if (!std::exchange(boxOnScreen_, false))
+    const std::optional<TBox> closed = std::exchange(onScreen_, std::nullopt);
+    if (!closed)
         return;
     const qint64 now = linkClock_.elapsed();
-    if (shownBox_.kind == TMsgKind::Help) {
+    if (closed->kind == TMsgKind::Help) {
         if (helpRestUntil_.size() >= 1024)
             helpRestUntil_.removeIf([now](QHash<QString, qint64>::iterator it) { return it.value() <= now; });
-        helpRestUntil_.insert(StudentKey(shownBox_.name), now + kHelpRestMs);
+        helpRestUntil_.insert(StudentKey(closed->name), now + kHelpRestMs);
     }
     nextBoxAtMs_ = now + kBoxGapMs;
     if (!boxes_.Empty())

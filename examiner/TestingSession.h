@@ -194,8 +194,7 @@ private:
     QHash<QString, bool> cardsAwaitingAck_;
 
     vxg::link::TBoxQueue boxes_;
-    bool boxOnScreen_ = false;
-    TBox shownBox_;
+    std::optional<TBox> onScreen_;
     qint64 nextBoxAtMs_ = 0;
     QHash<QString, qint64> helpRestUntil_; // by student: no help box before then
     QTimer boxGap_;
